@@ -39,7 +39,7 @@ constexpr float farPhase = 262144;
 class LevelCap {
 public:
     explicit LevelCap(simd::Level level) { simd::limitSimdLevel(level); }
-    ~LevelCap() { simd::limitSimdLevel(simd::Level::avx512); }
+    ~LevelCap() { simd::liftSimdLevelCap(); }
 };
 
 void compute(benchmark::State &state, simd::Level level, float phase) {

@@ -40,14 +40,11 @@ void convertScalar(const float *const *grid, std::uint8_t *pixels, std::uint32_t
 
 Kernel kernelFor(simd::Level level) {
     switch (level) {
-#if defined(ONDORIA_X86_KERNELS)
-        case simd::Level::avx512:
-            return simd_avx512::convertKernel;
-        case simd::Level::avx2:
-            return simd_avx2::convertKernel;
-        case simd::Level::sse2:
-            return simd_sse2::convertKernel;
-#endif
+#define ONDORIA_CONVERT_KERNEL(name, check) \
+    case simd::Level::name:                 \
+        return simd_##name::convertKernel;
+        ONDORIA_VECTOR_LEVELS(ONDORIA_CONVERT_KERNEL)
+#undef ONDORIA_CONVERT_KERNEL
         default:
             return convertScalar;
     }

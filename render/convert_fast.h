@@ -34,9 +34,10 @@ Kernel kernelFor(simd::Level level);
 
 }  // namespace convert_fast
 
-#if defined(ONDORIA_X86_KERNELS)
 // The vector levels' kernels (render/convert_kernels.cpp, built once per level).
-namespace simd_sse2 { extern const convert_fast::Kernel convertKernel; }
-namespace simd_avx2 { extern const convert_fast::Kernel convertKernel; }
-namespace simd_avx512 { extern const convert_fast::Kernel convertKernel; }
-#endif
+#define ONDORIA_CONVERT_KERNEL(name, check)              \
+    namespace simd_##name {                              \
+        extern const convert_fast::Kernel convertKernel; \
+    }
+ONDORIA_VECTOR_LEVELS(ONDORIA_CONVERT_KERNEL)
+#undef ONDORIA_CONVERT_KERNEL

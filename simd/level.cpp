@@ -1,30 +1,34 @@
 #include "simd/level.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 namespace simd {
 
 namespace {
 
-constexpr Level allLevels[] = {Level::literal, Level::scalar, Level::sse2, Level::avx2,
-                               Level::avx512};
+#define ONDORIA_LEVEL_ENUMERATOR(name, check) Level::name,
+constexpr Level fastLevels[] = {Level::scalar, ONDORIA_VECTOR_LEVELS(ONDORIA_LEVEL_ENUMERATOR)};
+#undef ONDORIA_LEVEL_ENUMERATOR
+constexpr Level highestLevel = fastLevels[std::size(fastLevels) - 1];
 
 Level detect() {
-#if defined(ONDORIA_X86_KERNELS)
+#if defined(__x86_64__) || defined(__i386__)
     // libgcc's checks include the operating system's support for the wider registers.
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) {
-        return Level::avx512;
-    }
-    if (__builtin_cpu_supports("avx2")) {
-        return Level::avx2;
-    }
-    return Level::sse2;  // part of every x86-64 processor
-#else
-    return Level::scalar;
 #endif
+    Level best = Level::scalar;
+#define ONDORIA_LEVEL_DETECTION(name, check) \
+    if (check) {                             \
+        best = Level::name;                  \
+    }
+    ONDORIA_VECTOR_LEVELS(ONDORIA_LEVEL_DETECTION)
+#undef ONDORIA_LEVEL_DETECTION
+    return best;
 }
 
 Level fromEnvironment() {
@@ -32,7 +36,12 @@ Level fromEnvironment() {
     return requested;
 }
 
-Level cap = Level::avx512;
+// The cap as the number of its Level, or uncapped. It is a value that stands alone: a thread that
+// sees a new cap needs nothing else written before it, so relaxed loads and stores are enough,
+// and the atomic only keeps a cap set on one thread from being a data race with a kernel
+// choosing its level on another.
+constexpr int uncapped = std::numeric_limits<int>::max();
+std::atomic<int> cap{uncapped};
 
 }  // namespace
 
@@ -45,24 +54,30 @@ Level requestedLevel(const char *name) {
     if (name != nullptr) {
         // The literal code is no choice of the environment: it would leave the tests nothing
         // fast to run.
-        for (Level level : {Level::scalar, Level::sse2, Level::avx2, Level::avx512}) {
+        for (Level level : fastLevels) {
             if (std::strcmp(name, levelName(level)) == 0) {
                 return level;
             }
         }
     }
-    return Level::avx512;
+    return highestLevel;
 }
 
-Level activeLevel() { return std::min({supportedLevel(), fromEnvironment(), cap}); }
+Level activeLevel() {
+    const Level allowed = std::min(supportedLevel(), fromEnvironment());
+    const int capped = cap.load(std::memory_order_relaxed);
+    return capped < int(allowed) ? Level(capped) : allowed;
+}
 
-void limitSimdLevel(Level newCap) { cap = newCap; }
+void limitSimdLevel(Level newCap) { cap.store(int(newCap), std::memory_order_relaxed); }
+
+void liftSimdLevelCap() { cap.store(uncapped, std::memory_order_relaxed); }
 
 std::vector<Level> runnableLevels() {
     const Level best = std::min(supportedLevel(), fromEnvironment());
     std::vector<Level> levels;
-    for (Level level : allLevels) {
-        if (level != Level::literal && level <= best) {
+    for (Level level : fastLevels) {
+        if (level <= best) {
             levels.push_back(level);
         }
     }
@@ -75,12 +90,11 @@ const char *levelName(Level level) {
             return "literal";
         case Level::scalar:
             return "scalar";
-        case Level::sse2:
-            return "sse2";
-        case Level::avx2:
-            return "avx2";
-        case Level::avx512:
-            return "avx512";
+#define ONDORIA_LEVEL_NAME(name, check) \
+    case Level::name:                   \
+        return #name;
+            ONDORIA_VECTOR_LEVELS(ONDORIA_LEVEL_NAME)
+#undef ONDORIA_LEVEL_NAME
     }
     return "scalar";
 }

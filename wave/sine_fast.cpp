@@ -66,14 +66,11 @@ void mirrorScalar(float *const *grid, std::uint32_t size, std::uint32_t first) {
 
 Kernels kernelsFor(simd::Level level) {
     switch (level) {
-#if defined(ONDORIA_X86_KERNELS)
-        case simd::Level::avx512:
-            return simd_avx512::sineKernels;
-        case simd::Level::avx2:
-            return simd_avx2::sineKernels;
-        case simd::Level::sse2:
-            return simd_sse2::sineKernels;
-#endif
+#define ONDORIA_SINE_KERNELS(name, check) \
+    case simd::Level::name:               \
+        return simd_##name::sineKernels;
+        ONDORIA_VECTOR_LEVELS(ONDORIA_SINE_KERNELS)
+#undef ONDORIA_SINE_KERNELS
         default:
             return {columnScalar, mirrorScalar};
     }

@@ -48,8 +48,7 @@ void columnScalar(float *column, std::uint32_t x, std::uint32_t first, std::uint
 // (upward, or downward for a negative wavelength), and r over a run of rows is least at the
 // row nearest the source's and greatest at an end, so the thetas lie between those rows'. Only
 // speed rests on it: rows the vector kernels send to columnScalar get the same bits there.
-bool anyThetaInVectorRange(const Wave &wave, std::uint32_t x, std::uint32_t from,
-                           std::uint32_t to);
+bool anyThetaInVectorRange(const Wave &wave, std::uint32_t x, std::uint32_t from, std::uint32_t to);
 
 // A mirror kernel copies the samples of columns [first, first + mirrorTile) below the diagonal
 // of a size x size grid to their mirror images: grid[x][y] = grid[y][x] for those y and every
@@ -91,9 +90,10 @@ bool exactColumn(std::uint32_t sourceX, std::uint32_t x);
 
 }  // namespace sine_fast
 
-#if defined(ONDORIA_X86_KERNELS)
 // The vector levels' kernels (wave/sine_kernels.cpp, built once per level).
-namespace simd_sse2 { extern const sine_fast::Kernels sineKernels; }
-namespace simd_avx2 { extern const sine_fast::Kernels sineKernels; }
-namespace simd_avx512 { extern const sine_fast::Kernels sineKernels; }
-#endif
+#define ONDORIA_SINE_KERNELS(name, check)            \
+    namespace simd_##name {                          \
+        extern const sine_fast::Kernels sineKernels; \
+    }
+ONDORIA_VECTOR_LEVELS(ONDORIA_SINE_KERNELS)
+#undef ONDORIA_SINE_KERNELS

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "each_level.h"
 #include "oracle.h"
 #include "render/render.h"
 #include "simd/level.h"
@@ -29,20 +30,6 @@ extern "C" __attribute__((target("avx512f"))) __m512d _ZGVeN8v_cos(__m512d);
 #endif
 
 namespace {
-
-// Runs the body with the kernels capped at each runnable level in turn.
-template <typename Body>
-void forEachLevel(Body body) {
-    for (simd::Level level : simd::runnableLevels()) {
-        simd::limitSimdLevel(level);
-        if (simd::activeLevel() != level) {
-            ADD_FAILURE() << "the cap did not bring the kernels to " << simd::levelName(level);
-            continue;
-        }
-        body(level);
-    }
-    simd::limitSimdLevel(simd::Level::avx512);
-}
 
 struct WaveCase {
     const char *name;
@@ -479,7 +466,7 @@ TEST(SimdLevelTest, LimitsLowerTheActiveLevelAndLiftAgain) {
         simd::limitSimdLevel(*level);
         EXPECT_EQ(simd::activeLevel(), *level) << simd::levelName(*level);
     }
-    simd::limitSimdLevel(simd::Level::avx512);
+    simd::liftSimdLevelCap();
     if (std::getenv("ONDORIA_SIMD") == nullptr) {
         // Nothing else lowers it, so every level the processor has is back.
         EXPECT_EQ(simd::activeLevel(), simd::supportedLevel())

@@ -23,6 +23,9 @@ double plantedCosine(PlantedCosine cosine, double theta);
 
 // Each vector level's column kernel with the planted cosine (planted_cosine_kernels.cpp, built
 // once per level).
-namespace simd_sse2 { sine_fast::ColumnKernel plantedColumn(PlantedCosine cosine); }
-namespace simd_avx2 { sine_fast::ColumnKernel plantedColumn(PlantedCosine cosine); }
-namespace simd_avx512 { sine_fast::ColumnKernel plantedColumn(PlantedCosine cosine); }
+#define ONDORIA_PLANTED_COLUMN(name, check)                          \
+    namespace simd_##name {                                          \
+        sine_fast::ColumnKernel plantedColumn(PlantedCosine cosine); \
+    }
+ONDORIA_VECTOR_LEVELS(ONDORIA_PLANTED_COLUMN)
+#undef ONDORIA_PLANTED_COLUMN

@@ -57,12 +57,11 @@ namespace {
 
 sine_fast::ColumnKernel plantedColumn(simd::Level level, PlantedCosine cosine) {
     switch (level) {
-        case simd::Level::sse2:
-            return simd_sse2::plantedColumn(cosine);
-        case simd::Level::avx2:
-            return simd_avx2::plantedColumn(cosine);
-        case simd::Level::avx512:
-            return simd_avx512::plantedColumn(cosine);
+#define ONDORIA_PLANTED_COLUMN(name, check) \
+    case simd::Level::name:                 \
+        return simd_##name::plantedColumn(cosine);
+        ONDORIA_VECTOR_LEVELS(ONDORIA_PLANTED_COLUMN)
+#undef ONDORIA_PLANTED_COLUMN
         default:
             return nullptr;
     }
@@ -81,11 +80,11 @@ void expectLiteralFields(PlantedCosine cosine, const std::vector<WaveCase> &case
     const std::uint32_t markerBits = 0x7fe5a5a5u;  // a quiet NaN with a payload
     std::memcpy(&marker, &markerBits, sizeof marker);
     for (simd::Level level : simd::runnableLevels()) {
-        if (level < simd::Level::sse2) {
-            continue;
+        const sine_fast::ColumnKernel planted = plantedColumn(level, cosine);
+        if (planted == nullptr) {
+            continue;  // the scalar level has no vector cosine
         }
-        const sine_fast::Kernels kernels{plantedColumn(level, cosine),
-                                         sine_fast::kernelsFor(level).mirror};
+        const sine_fast::Kernels kernels{planted, sine_fast::kernelsFor(level).mirror};
         for (const WaveCase &c : cases) {
             const Wave &w = c.wave;
             sine literal(c.width, c.height);

@@ -2,6 +2,9 @@
 // benchmark runs.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "simd/level.h"
@@ -10,23 +13,34 @@ namespace {
 
 using simd::Level;
 
-TEST(SimdLevelTest, EachFastLevelsNameAsksForItAndAnyOtherTextForNothing) {
-    const struct {
-        const char *text;
-        Level level;
-    } cases[] = {
-        {"literal", Level::avx512},  {"scalar", Level::scalar},  {"sse2", Level::sse2},
-        {"avx2", Level::avx2},       {"avx512", Level::avx512},  {nullptr, Level::avx512},
-        {"", Level::avx512},         {"AVX2", Level::avx512},    {"avx2 ", Level::avx512},
-        {" sse2", Level::avx512},    {"avx", Level::avx512},     {"avx5120", Level::avx512},
-        {"portable", Level::avx512}, {"sse2\n", Level::avx512},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(simd::requestedLevel(c.text), c.level)
-            << "ONDORIA_SIMD=\"" << (c.text ? c.text : "(unset)") << "\"";
+// Every fast level this build has, lowest first, from the one list.
+#define ONDORIA_LEVEL_ENUMERATOR(name, check) Level::name,
+const std::vector<Level> fastLevels = {Level::scalar,
+                                       ONDORIA_VECTOR_LEVELS(ONDORIA_LEVEL_ENUMERATOR)};
+#undef ONDORIA_LEVEL_ENUMERATOR
+
+TEST(SimdLevelTest, TheFastLevelsKeepTheNamesTheReadmeGives) {
+    std::vector<std::string> names;
+    for (Level level : fastLevels) {
+        names.emplace_back(simd::levelName(level));
     }
-    for (Level level : {Level::scalar, Level::sse2, Level::avx2, Level::avx512}) {
+#if defined(__x86_64__) && defined(ONDORIA_PLANTED_COSINES)
+    EXPECT_EQ(names, (std::vector<std::string>{"scalar", "sse2", "avx2", "avx512"}));
+#else
+    EXPECT_EQ(names, std::vector<std::string>{"scalar"});
+#endif
+    EXPECT_STREQ(simd::levelName(Level::literal), "literal");
+}
+
+TEST(SimdLevelTest, EachFastLevelsNameAsksForItAndAnyOtherTextForNothing) {
+    const Level highest = fastLevels.back();
+    EXPECT_EQ(simd::requestedLevel(nullptr), highest) << "no value asks for nothing";
+    for (Level level : fastLevels) {
         EXPECT_EQ(simd::requestedLevel(simd::levelName(level)), level) << simd::levelName(level);
+    }
+    for (const char *text : {"literal", "", "AVX2", "avx2 ", " sse2", "avx", "avx5120", "portable",
+                             "sse2\n", "scalar\t", "Scalar"}) {
+        EXPECT_EQ(simd::requestedLevel(text), highest) << "ONDORIA_SIMD=\"" << text << "\"";
     }
 }
 
@@ -35,15 +49,47 @@ TEST(SimdLevelTest, TheCapLowersTheActiveLevelDownToTheLiteralCodeAndLiftsAgain)
     ASSERT_FALSE(runnable.empty());
     EXPECT_EQ(runnable.front(), Level::scalar) << "the literal code is not a fast level";
     EXPECT_LE(runnable.back(), simd::supportedLevel());
-    for (Level cap : {Level::literal, Level::scalar, Level::sse2, Level::avx2, Level::avx512}) {
+    std::vector<Level> caps = {Level::literal};
+    caps.insert(caps.end(), fastLevels.begin(), fastLevels.end());
+    for (Level cap : caps) {
         simd::limitSimdLevel(cap);
         const Level expected = cap < runnable.back() ? cap : runnable.back();
         EXPECT_EQ(simd::activeLevel(), expected) << "cap " << simd::levelName(cap);
         EXPECT_EQ(simd::runnableLevels(), runnable) << "cap " << simd::levelName(cap);
     }
     simd::limitSimdLevel(Level::literal);
-    simd::limitSimdLevel(Level::avx512);
+    simd::liftSimdLevelCap();
     EXPECT_EQ(simd::activeLevel(), runnable.back()) << "a cap set earlier stays lifted";
+    // Lifting twice, or with no cap set, changes nothing.
+    simd::liftSimdLevelCap();
+    EXPECT_EQ(simd::activeLevel(), runnable.back());
+}
+
+// A cap set and lifted on one thread while another reads the level: the reader sees one of the
+// two levels and nothing else, and the thread sanitizer sees no data race.
+TEST(SimdLevelTest, TheCapMayBeSetOnOneThreadWhileAnotherReadsIt) {
+    const Level lifted = simd::runnableLevels().back();
+    constexpr long changes = 20000;
+    std::atomic<long> changed{0};
+    std::thread capper([&] {
+        for (long i = 0; i < changes; ++i) {
+            simd::limitSimdLevel(Level::literal);
+            simd::liftSimdLevelCap();
+            changed.store(i + 1, std::memory_order_relaxed);
+        }
+    });
+    // Reads for as long as the other thread changes the cap.
+    long reads = 0, others = 0;
+    while (changed.load(std::memory_order_relaxed) < changes) {
+        const Level level = simd::activeLevel();
+        ++reads;
+        if (level != Level::literal && level != lifted) {
+            ++others;
+        }
+    }
+    capper.join();
+    EXPECT_EQ(others, 0) << "of " << reads << " reads";
+    EXPECT_EQ(simd::activeLevel(), lifted);
 }
 
 }  // namespace
