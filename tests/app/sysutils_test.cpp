@@ -201,6 +201,25 @@ TEST(CreateBitmapTest, CopiesTheBufferIntoAnOpaqueImage) {
     EXPECT_TRUE(CreateBitmap(3, 2, 1, 24, pixels).isNull()) << "only 32-bit pixels are supported";
 }
 
+TEST(CreateBitmapTest, AnyLayoutButOnePlaneOf32BitPixelsGivesANullImage) {
+    std::uint8_t pixels[3 * 2 * 4];
+    std::fill_n(pixels, sizeof pixels, std::uint8_t(0xa5));
+    const struct {
+        std::uint32_t planes, bitsPerPixel;
+        const void *bits;
+    } cases[] = {
+        {0, 32, pixels}, {2, 32, pixels}, {3, 32, pixels},  {0xffffffffu, 32, pixels},
+        {1, 24, pixels}, {1, 16, pixels}, {1, 64, pixels},  {1, 0, pixels},
+        {1, 31, pixels}, {2, 16, pixels}, {1, 32, nullptr},
+    };
+    ASSERT_FALSE(CreateBitmap(3, 2, 1, 32, pixels).isNull()) << "the one layout supported";
+    for (const auto &c : cases) {
+        EXPECT_TRUE(CreateBitmap(3, 2, c.planes, c.bitsPerPixel, c.bits).isNull())
+            << c.planes << " planes of " << c.bitsPerPixel << "-bit pixels"
+            << (c.bits == nullptr ? ", no buffer" : "");
+    }
+}
+
 TEST(CreateBitmapTest, ZeroSizesGiveANullImage) {
     std::uint8_t pixel[4] = {};
     EXPECT_TRUE(CreateBitmap(0, 2, 1, 32, pixel).isNull());
