@@ -15,7 +15,12 @@ enum class PlantedCosine {
     largeError,
     // std::cos up to vectorCosLimit, and a wrong value beyond it or for a theta not finite.
     wrongBeyondLimit,
+    // std::cos, each call counted in plantedCosineCalls.
+    counted,
 };
+
+// The lanes the counted cosine has been called for.
+extern long plantedCosineCalls;
 
 // The planted cosine of theta. Built without vector flags (planted_cosine_test.cpp); each level's
 // planted kernel calls it lane by lane.

@@ -36,6 +36,8 @@ sine_fast::ColumnKernel plantedColumn(PlantedCosine cosine) {
             return columnKernel<Planted<PlantedCosine::largeError>>;
         case PlantedCosine::wrongBeyondLimit:
             return columnKernel<Planted<PlantedCosine::wrongBeyondLimit>>;
+        case PlantedCosine::counted:
+            return columnKernel<Planted<PlantedCosine::counted>>;
     }
     return nullptr;
 }

@@ -32,6 +32,8 @@ std::int64_t unitsFromBoundary(double d) { return std::llabs((bitsOf(d) & droppe
 
 }  // namespace
 
+long plantedCosineCalls = 0;
+
 double plantedCosine(PlantedCosine cosine, double theta) {
     const double exact = std::cos(theta);
     std::int64_t units = 0;
@@ -44,6 +46,9 @@ double plantedCosine(PlantedCosine cosine, double theta) {
             break;
         case PlantedCosine::wrongBeyondLimit:
             return std::fabs(theta) <= sine_fast::vectorCosLimit ? exact : 0.75;
+        case PlantedCosine::counted:
+            ++plantedCosineCalls;
+            return exact;
     }
     std::int64_t bits = bitsOf(exact);
     bits += (bits & droppedBits) < midpointBits ? units : -units;
@@ -164,6 +169,43 @@ TEST(PlantedCosineTest, AWrongCosineBeyondTheThetaLimitChangesNoSample) {
                          {"100x100, theta beyond the limit", 100, 100, {10, 10, 50, 0, 262144}},
                          {"37x53, wavelength 0", 37, 53, {5, 9, 0, 0, 0.02f}},
                          {"37x53, phase infinite", 37, 53, {5, 9, 50, 0, inf}}});
+}
+
+// Only speed rests on the chunks whose every theta lies beyond the vector cosine's limit going to
+// columnScalar whole, so only a count of the vector cosine's calls shows it: the program's frame
+// at phase 262144, where theta = r * 2 * pi / 50 - 13107200 lies beyond the limit everywhere,
+// calls it for no lane; at phase 0.02 it does, which shows the count works.
+TEST(PlantedCosineTest, AChunkWhoseEveryThetaIsBeyondTheLimitNeverCallsTheVectorCosine) {
+    const struct {
+        float phase, reach;
+        bool called;
+    } cases[] = {{262144, 0, false}, {262144, 300, false}, {0.02f, 0, true}, {0.02f, 300, true}};
+    for (simd::Level level : simd::runnableLevels()) {
+        const sine_fast::ColumnKernel planted = plantedColumn(level, PlantedCosine::counted);
+        if (planted == nullptr) {
+            continue;
+        }
+        const sine_fast::Kernels kernels{planted, sine_fast::kernelsFor(level).mirror};
+        for (const auto &c : cases) {
+            // Columns of several chunks, and a square mirrored across its diagonal.
+            for (const std::uint32_t width : {7u, 600u}) {
+                sine field(width, 600);
+                plantedCosineCalls = 0;
+                sine_fast::computeField(kernels, field.getGrid(), width, 600,
+                                        {10, 10, 50, c.reach, c.phase});
+                const std::string what = std::to_string(width) + "x600, phase " +
+                                         std::to_string(c.phase) + ", reach " +
+                                         std::to_string(c.reach) + " [" +
+                                         simd::levelName(level) + "]";
+                if (c.called) {
+                    EXPECT_GT(plantedCosineCalls, 0) << what;
+                } else {
+                    EXPECT_EQ(plantedCosineCalls, 0) << what << ": lanes the vector cosine "
+                                                     << "computed in vain";
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
