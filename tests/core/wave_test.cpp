@@ -4,8 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "each_level.h"
 #include "oracle.h"
+#include "simd/level.h"
 #include "wave/sine.h"
 
 namespace {
@@ -26,22 +31,25 @@ struct FieldCase {
     float lambda, reach, phase;
 };
 
+std::vector<float> referenceField(const FieldCase &c) {
+    return oracle::field(c.width, c.height, c.sourceX, c.sourceY, c.lambda, c.reach, c.phase);
+}
+
 // Every sample of the field, bit for bit (so -0.0 and 0.0 differ), against the reference.
-void expectFieldMatchesOracle(sine &field, const FieldCase &c) {
-    const std::vector<float> expected =
-        oracle::field(c.width, c.height, c.sourceX, c.sourceY, c.lambda, c.reach, c.phase);
+void expectFieldMatchesOracle(sine &field, const FieldCase &c, const std::vector<float> &expected,
+                              simd::Level level) {
     float **grid = field.getGrid();
     int mismatches = 0;
     for (std::uint32_t x = 0; x < c.width; ++x) {
         for (std::uint32_t y = 0; y < c.height; ++y) {
             const float want = expected[std::size_t(x) * c.height + y];
             if (oracle::bitsOf(grid[x][y]) != oracle::bitsOf(want) && ++mismatches <= 5) {
-                ADD_FAILURE() << c.name << ": sample (" << x << ", " << y << ") is " << grid[x][y]
-                              << ", expected " << want;
+                ADD_FAILURE() << c.name << " [" << simd::levelName(level) << "]: sample (" << x
+                              << ", " << y << ") is " << grid[x][y] << ", expected " << want;
             }
         }
     }
-    EXPECT_EQ(mismatches, 0) << c.name;
+    EXPECT_EQ(mismatches, 0) << c.name << " [" << simd::levelName(level) << "]";
 }
 
 TEST(SineTest, WholeFieldsMatchTheReference) {
@@ -60,10 +68,13 @@ TEST(SineTest, WholeFieldsMatchTheReference) {
         {"50x50, large phase", 50, 50, 10, 10, 50, 0, 1e7f},
     };
     for (const FieldCase &c : cases) {
-        sine field(c.width, c.height);
-        fillWithMarker(field);
-        field.compute(c.sourceX, c.sourceY, c.lambda, c.reach, c.phase);
-        expectFieldMatchesOracle(field, c);
+        const std::vector<float> expected = referenceField(c);
+        forEachLevel([&](simd::Level level) {
+            sine field(c.width, c.height);
+            fillWithMarker(field);
+            field.compute(c.sourceX, c.sourceY, c.lambda, c.reach, c.phase);
+            expectFieldMatchesOracle(field, c, expected, level);
+        });
     }
 }
 
@@ -76,60 +87,172 @@ TEST(SineTest, DefaultFramesMatchTheReference) {
         {"wavelength 7.25, phase 3", 1000, 1000, 10, 10, 7.25f, 0, 3},
         {"wavelength 50, first tick again", 1000, 1000, 10, 10, 50, 0, 0.02f},
     };
+    std::vector<std::vector<float>> expected;
+    for (const FieldCase &c : cases) {
+        expected.push_back(referenceField(c));
+    }
     sine field(1000, 1000);
     fillWithMarker(field);
     float **const grid = field.getGrid();
-    for (const FieldCase &c : cases) {
-        field.compute(c.sourceX, c.sourceY, c.lambda, c.reach, c.phase);
-        expectFieldMatchesOracle(field, c);
-        EXPECT_EQ(field.getGrid(), grid) << "the renderer borrows the grid: it must stay put";
-    }
+    forEachLevel([&](simd::Level level) {
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const FieldCase &c = cases[i];
+            field.compute(c.sourceX, c.sourceY, c.lambda, c.reach, c.phase);
+            expectFieldMatchesOracle(field, c, expected[i], level);
+            EXPECT_EQ(field.getGrid(), grid) << "the renderer borrows the grid: it must stay put";
+        }
+    });
 }
 
 TEST(SineTest, TheSourcePixelHasTheBarePhaseTerm) {
     const float lambda = 50, phase = 0.02f;
     const float expected = float(std::cos(-double(phase) * double(lambda)));
-    for (const float reach : {0.0f, 16.0f}) {
-        sine field(21, 21);
-        field.compute(10, 10, lambda, reach, phase);
-        EXPECT_EQ(oracle::bitsOf(field.getGrid()[10][10]), oracle::bitsOf(expected))
-            << "reach " << reach;
-    }
+    forEachLevel([&](simd::Level level) {
+        for (const float reach : {0.0f, 16.0f}) {
+            sine field(21, 21);
+            fillWithMarker(field);
+            field.compute(10, 10, lambda, reach, phase);
+            EXPECT_EQ(oracle::bitsOf(field.getGrid()[10][10]), oracle::bitsOf(expected))
+                << "reach " << reach << " [" << simd::levelName(level) << "]";
+        }
+    });
 }
 
 TEST(SineTest, FallOffHalvesAtAQuarterOfTheReachAndEndsAtTheReach) {
-    // Wavelength 4 and phase 0 put a crest (cos = 1) at distance 4, so the sample there is
-    // exactly its amplitude: 1 - sqrt(4 / 16) = 0.5.
-    sine field(40, 40);
-    field.compute(10, 10, 4, 16, 0);
-    float **grid = field.getGrid();
-    EXPECT_EQ(grid[14][10], 0.5f);
-    for (std::uint32_t x = 0; x < 40; ++x) {
-        for (std::uint32_t y = 0; y < 40; ++y) {
-            if (std::hypot(double(x) - 10, double(y) - 10) >= 16) {
-                ASSERT_EQ(grid[x][y], 0.0f) << "(" << x << ", " << y << ")";
+    forEachLevel([&](simd::Level level) {
+        // Wavelength 4 and phase 0 put a crest (cos = 1) at distance 4, so the sample there is
+        // exactly its amplitude: 1 - sqrt(4 / 16) = 0.5.
+        sine field(40, 40);
+        fillWithMarker(field);
+        field.compute(10, 10, 4, 16, 0);
+        float **grid = field.getGrid();
+        EXPECT_EQ(grid[14][10], 0.5f) << "[" << simd::levelName(level) << "]";
+        for (std::uint32_t x = 0; x < 40; ++x) {
+            for (std::uint32_t y = 0; y < 40; ++y) {
+                if (std::hypot(double(x) - 10, double(y) - 10) >= 16) {
+                    ASSERT_EQ(grid[x][y], 0.0f)
+                        << "(" << x << ", " << y << ") [" << simd::levelName(level) << "]";
+                }
+            }
+        }
+    });
+}
+
+TEST(SineTest, ASourceBeyondTheGridLeavesEveryPixelOutOfReach) {
+    forEachLevel([&](simd::Level level) {
+        sine field(3, 3);
+        fillWithMarker(field);
+        field.compute(100, 1, 7, 50, 0.3f);  // every pixel is at least 98 from the source
+        for (std::uint32_t x = 0; x < 3; ++x) {
+            for (std::uint32_t y = 0; y < 3; ++y) {
+                EXPECT_EQ(field.getGrid()[x][y], 0.0f)
+                    << "(" << x << ", " << y << ") [" << simd::levelName(level) << "]";
+            }
+        }
+    });
+}
+
+// A field whose grid compute writes into lies in one buffer filled with the marker: each column
+// between runs of guard samples, and the column table followed by pointers to spare columns.
+// A sample compute writes where the grid has none then shows as a changed marker, with or
+// without the sanitizer.
+class GuardedSine : public sine {
+public:
+    static constexpr std::uint32_t guard = 64, spareColumns = 2;
+
+    GuardedSine(std::uint32_t width, std::uint32_t height)
+        : sine(width, height),
+          ownGrid(grid),
+          stride(guard + height + guard),
+          samples(std::size_t(width + spareColumns) * stride,
+                  std::numeric_limits<float>::signaling_NaN()),
+          table(width + spareColumns) {
+        for (std::uint32_t x = 0; x < width + spareColumns; ++x) {
+            table[x] = samples.data() + std::size_t(x) * stride + guard;
+        }
+        grid = table.data();
+    }
+    ~GuardedSine() { grid = ownGrid; }
+
+    // Checks that compute wrote every sample of the grid and nothing outside it, naming the
+    // first few that are wrong.
+    void expectWrittenExactlyTheGrid(const std::string &what) const {
+        const std::uint32_t markerBits =
+            oracle::bitsOf(std::numeric_limits<float>::signaling_NaN());
+        int wrong = 0;
+        for (std::uint32_t x = 0; x < width + spareColumns; ++x) {
+            for (std::int64_t y = -std::int64_t(guard); y < std::int64_t(height + guard); ++y) {
+                const bool inside = x < width && y >= 0 && y < std::int64_t(height);
+                const bool marked = oracle::bitsOf(table[x][y]) == markerBits;
+                if (inside == marked && ++wrong <= 5) {
+                    ADD_FAILURE() << what << ": sample (" << x << ", " << y << ") of a " << width
+                                  << "x" << height << " grid was "
+                                  << (inside ? "left unwritten" : "written outside the grid");
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << what;
+    }
+
+private:
+    float **ownGrid;
+    std::size_t stride;
+    std::vector<float> samples;
+    std::vector<float *> table;
+};
+
+// The sizes and sources of the guarded cases: sources inside the grid, far beyond the exact
+// radius below or right of it, and on the diagonal of a square (which the fast path mirrors).
+struct GuardedCase {
+    std::uint32_t width, height, sourceX, sourceY;
+    float reach;
+};
+
+void expectEveryLevelWritesExactlyTheGrid(const GuardedCase &c) {
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height) +
+                             ", source (" + std::to_string(c.sourceX) + ", " +
+                             std::to_string(c.sourceY) + "), reach " + std::to_string(c.reach);
+    {
+        GuardedSine field(c.width, c.height);
+        field.computeLiteral(c.sourceX, c.sourceY, 50, c.reach, 0.02f);
+        field.expectWrittenExactlyTheGrid(size + " [literal]");
+    }
+    forEachLevel([&](simd::Level level) {
+        GuardedSine field(c.width, c.height);
+        field.compute(c.sourceX, c.sourceY, 50, c.reach, 0.02f);
+        field.expectWrittenExactlyTheGrid(size + " [" + simd::levelName(level) + "]");
+        EXPECT_EQ(field.getSize(), std::make_pair(c.width, c.height)) << size;
+    });
+}
+
+TEST(SineTest, EmptyGridsAreAccepted) {
+    // Columns of height 0 and a column table of width 0: there is nothing to write.
+    for (const std::uint32_t width : {0u, 5u}) {
+        for (const std::uint32_t height : {0u, 5u}) {
+            if (width != 0 && height != 0) {
+                continue;
+            }
+            // Sources near the grid, just beyond the exact radius (2896) of its first row or
+            // column, and far beyond it.
+            for (const std::uint32_t far : {10u, 2936u, 4000000000u}) {
+                for (const float reach : {0.0f, 16.0f}) {
+                    expectEveryLevelWritesExactlyTheGrid({width, height, 10, far, reach});
+                    expectEveryLevelWritesExactlyTheGrid({width, height, far, 10, reach});
+                    expectEveryLevelWritesExactlyTheGrid({width, height, far, far, reach});
+                }
             }
         }
     }
 }
 
-TEST(SineTest, ASourceBeyondTheGridLeavesEveryPixelOutOfReach) {
-    sine field(3, 3);
-    field.compute(100, 1, 7, 50, 0.3f);  // every pixel is at least 98 from the source
-    for (std::uint32_t x = 0; x < 3; ++x) {
-        for (std::uint32_t y = 0; y < 3; ++y) {
-            EXPECT_EQ(field.getGrid()[x][y], 0.0f) << "(" << x << ", " << y << ")";
-        }
-    }
-}
-
-TEST(SineTest, EmptyGridsAreAccepted) {
-    const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{0, 0}, {0, 5}, {5, 0}};
-    for (const auto &[width, height] : sizes) {
-        // A sample written or read where there is none shows in the sanitizer build.
-        sine field(width, height);
-        field.compute(10, 10, 50, 0, 0.02f);
-        EXPECT_EQ(field.getSize(), std::make_pair(width, height));
+TEST(SineTest, ComputeWritesEverySampleOfTheGridAndNothingBesideIt) {
+    const GuardedCase cases[] = {
+        {1, 1, 0, 0, 0},         {3, 7, 1, 5, 0},       {17, 1, 40, 0, 16}, {5, 40, 2, 3000, 0},
+        {5, 40, 3000, 2, 0},     {1, 300, 0, 150, 300}, {37, 37, 5, 5, 0},  {37, 37, 5, 5, 300},
+        {40, 40, 2920, 2920, 0}, {33, 65, 10, 90, 300}, {16, 16, 8, 8, 0},  {31, 33, 5, 5, 0},
+    };
+    for (const GuardedCase &c : cases) {
+        expectEveryLevelWritesExactlyTheGrid(c);
     }
 }
 
