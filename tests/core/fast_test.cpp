@@ -19,7 +19,7 @@
 #include "wave/sine.h"
 #include "wave/sine_fast.h"
 
-#if defined(__x86_64__) && defined(__GLIBC__)
+#if defined(__x86_64__) && defined(ONDORIA_VECTOR_KERNELS)
 #include <immintrin.h>
 
 // glibc's libmvec cosines, the ones the x86-64 kernels call.

@@ -27,9 +27,6 @@ std::int64_t bitsOf(double d) {
     return bits;
 }
 
-// Units in the last place of a double between d and the float rounding boundary nearest it.
-std::int64_t unitsFromBoundary(double d) { return std::llabs((bitsOf(d) & droppedBits) - midpointBits); }
-
 }  // namespace
 
 long plantedCosineCalls = 0;
@@ -57,8 +54,11 @@ double plantedCosine(PlantedCosine cosine, double theta) {
     return moved;
 }
 
-#if defined(ONDORIA_PLANTED_COSINES)
+#if defined(ONDORIA_VECTOR_KERNELS)
 namespace {
+
+// Units in the last place of a double between d and the float rounding boundary nearest it.
+std::int64_t unitsFromBoundary(double d) { return std::llabs((bitsOf(d) & droppedBits) - midpointBits); }
 
 sine_fast::ColumnKernel plantedColumn(simd::Level level, PlantedCosine cosine) {
     switch (level) {

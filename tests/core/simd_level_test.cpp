@@ -24,7 +24,7 @@ TEST(SimdLevelTest, TheFastLevelsKeepTheNamesTheReadmeGives) {
     for (Level level : fastLevels) {
         names.emplace_back(simd::levelName(level));
     }
-#if defined(__x86_64__) && defined(ONDORIA_PLANTED_COSINES)
+#if defined(__x86_64__) && defined(ONDORIA_VECTOR_KERNELS)
     EXPECT_EQ(names, (std::vector<std::string>{"scalar", "sse2", "avx2", "avx512"}));
 #else
     EXPECT_EQ(names, std::vector<std::string>{"scalar"});
