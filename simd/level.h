@@ -4,9 +4,9 @@
 //
 // The level is chosen at run time, so one binary runs on any x86-64 machine: the best level the
 // processor supports, unless the environment variable ONDORIA_SIMD (scalar, or a vector level's
-// name in simd/levels.cmake) or limitSimdLevel asks for a lower one. A request above
-// what the processor supports gets the supported level. A build without vector levels (outside
-// x86-64, or without glibc's vector math library) has only the scalar level and the literal code.
+// name in simd/levels.cmake) or limitSimdLevel asks for a lower one. A request above what the
+// processor supports gets the supported level. A build without vector levels (outside x86-64, or
+// without glibc's vector math library) has only the scalar level and the literal code.
 
 #include <vector>
 
