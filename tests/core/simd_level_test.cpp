@@ -66,29 +66,34 @@ TEST(SimdLevelTest, TheCapLowersTheActiveLevelDownToTheLiteralCodeAndLiftsAgain)
 }
 
 // A cap set and lifted on one thread while another reads the level: the reader sees one of the
-// two levels and nothing else, and the thread sanitizer sees no data race.
+// two levels and nothing else, and the thread sanitizer sees no data race. Each thread goes on
+// until the other has done its share, so the two overlap however they are scheduled; the
+// counters are relaxed, so that they order nothing between the threads.
 TEST(SimdLevelTest, TheCapMayBeSetOnOneThreadWhileAnotherReadsIt) {
     const Level lifted = simd::runnableLevels().back();
-    constexpr long changes = 20000;
-    std::atomic<long> changed{0};
+    constexpr long enough = 20000;
+    std::atomic<long> changes{0}, reads{0};
+    const auto bothDone = [&] {
+        return reads.load(std::memory_order_relaxed) >= enough &&
+               changes.load(std::memory_order_relaxed) >= enough;
+    };
     std::thread capper([&] {
-        for (long i = 0; i < changes; ++i) {
+        while (!bothDone()) {
             simd::limitSimdLevel(Level::literal);
             simd::liftSimdLevelCap();
-            changed.store(i + 1, std::memory_order_relaxed);
+            changes.fetch_add(1, std::memory_order_relaxed);
         }
     });
-    // Reads for as long as the other thread changes the cap.
-    long reads = 0, others = 0;
-    while (changed.load(std::memory_order_relaxed) < changes) {
+    long others = 0;
+    while (!bothDone()) {
         const Level level = simd::activeLevel();
-        ++reads;
         if (level != Level::literal && level != lifted) {
             ++others;
         }
+        reads.fetch_add(1, std::memory_order_relaxed);
     }
     capper.join();
-    EXPECT_EQ(others, 0) << "of " << reads << " reads";
+    EXPECT_EQ(others, 0) << "of " << reads.load() << " reads";
     EXPECT_EQ(simd::activeLevel(), lifted);
 }
 
