@@ -5,9 +5,10 @@
 #
 #   ondoria_vector_level(<name> PROCESSOR <processor> [FLAGS <flag>...] [FEATURE <feature>])
 #
-# PROCESSOR: the processor it runs on (x86_64 or aarch64, whatever CMake calls it). FLAGS: the
-# compiler flags its code alone is built with. FEATURE: what __builtin_cpu_supports calls the
-# instruction set it needs at run time; none for one every such processor has.
+# PROCESSOR: the processor it runs on, x86_64 or aarch64 (which also stand for CMake's other names
+# of them, such as AMD64 or arm64). FLAGS: the compiler flags its code alone is built with.
+# FEATURE: what __builtin_cpu_supports calls the instruction set it needs at run time; none for
+# one every such processor has.
 set(ONDORIA_LEVEL_NAMES)
 function(ondoria_vector_level name)
     cmake_parse_arguments(PARSE_ARGV 1 level "" "PROCESSOR;FEATURE" "FLAGS")
