@@ -28,7 +28,10 @@ std::int64_t bitsOf(double d) {
 }
 
 // Units in the last place of a double between d and the float rounding boundary nearest it.
-std::int64_t unitsFromBoundary(double d) { return std::llabs((bitsOf(d) & droppedBits) - midpointBits); }
+// Unused where the vector kernels are not built (outside x86-64).
+[[maybe_unused]] std::int64_t unitsFromBoundary(double d) {
+    return std::llabs((bitsOf(d) & droppedBits) - midpointBits);
+}
 
 }  // namespace
 
