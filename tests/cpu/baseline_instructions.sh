@@ -44,12 +44,9 @@ status=0
 for object in "${objects[@]}"; do
     [ -f "$object" ] || fail "$object does not exist"
     listing=$(objdump -d --no-show-raw-insn "$object") || fail "objdump failed on $object"
-    # A section listed without one instruction read means objdump printed something this
-    # script cannot read, not that the object is clean.
-    if grep -q '^Disassembly of section' <<<"$listing" &&
-        ! grep -qP '^ *[0-9a-f]+:\t' <<<"$listing"; then
-        fail "no instruction read from $object"
-    fi
+    # Every object given holds code; a listing without one instruction is one this script
+    # cannot read (or bytecode of a link-time optimised build), not a clean object.
+    grep -qP '^ *[0-9a-f]+:\t' <<<"$listing" || fail "no instruction read from $object"
     wide=$(find_wide <<<"$listing")
     if [ -n "$wide" ]; then
         echo "$object holds instructions beyond the baseline:"

@@ -34,8 +34,8 @@ struct FrameCase {
     float lambda, reach, phase;
 };
 
-// Emulation runs the literal code some twenty times slower than the machine does, so the whole
-// canvas is taken for the program's own frames and smaller grids for the rest.
+// Emulation is slow, so the whole canvas is taken for the program's own frames only and smaller
+// grids for the rest.
 constexpr FrameCase cases[] = {
     {"first frame", canvasSize, defaultLambda, 0, 0.02f},
     {"after 10,000 frames", canvasSize, defaultLambda, 0, 200.02f},
@@ -117,9 +117,8 @@ std::int64_t checkCase(const FrameCase &c) {
         render renderer(&literal);
         std::memset(renderer.getPixels(), byteMarker, bytes);
         const std::uint8_t *pixels = renderer.convert();
-        levelDiffering += countDifferentBytes(what + ", convert",
-                                              std::vector<std::uint8_t>(pixels, pixels + bytes),
-                                              literalBytes);
+        levelDiffering += countDifferentBytes(
+            what + ", convert", std::vector<std::uint8_t>(pixels, pixels + bytes), literalBytes);
         std::printf("%s: %s\n", what.c_str(), levelDiffering == 0 ? "exact" : "differs");
         differing += levelDiffering;
     }
