@@ -9,10 +9,13 @@ ONDORIA_RUN_PACKAGES=(
 )
 
 # The tests, on top of the above (scripts/test): GoogleTest, the second compiler, the X server
-# and tools the window tests drive the program with, and the package checks.
+# and tools the window tests drive the program with, the package checks, and the emulated
+# processors with the arm64 cross compiler (GoogleTest's sources in googletest are built for
+# arm64).
 ONDORIA_TEST_PACKAGES=(
-    libgtest-dev
+    libgtest-dev googletest
     clang
+    qemu-user g++-aarch64-linux-gnu binutils
     xvfb xdotool imagemagick x11-utils openbox
     dpkg-dev file lintian desktop-file-utils appstream man-db librsvg2-bin
     at-spi2-core python3-pyatspi dbus-daemon dbus-bin xclip
