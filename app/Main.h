@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QMainWindow>
+#include <QPair>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <exception>
@@ -59,10 +63,18 @@ protected:
 
 private:
     void showPhase(const QString &text);
+    // How much the picture area can give up so that the window fits a small work area, and giving
+    // it up (the controls below it move up with its lower edge).
+    QSize pictureAreaRoom() const;
+    void givePictureAreaUp(QSize givenUp);
     // Shows what went wrong in the one error box. Throws nothing, whatever fails.
     void showError(std::exception_ptr error) noexcept;
 
     QMessageBox *errorMessage = nullptr;  // owned by the window, kept for reuse
+    // The designed layout of the client area, which a fitted window's layout is measured from.
+    QSize designedPictureArea;
+    QSize designedClientArea;
+    QList<QPair<QWidget *, QPoint>> designedPlaces;
 };
 
 extern TForm1 *Form1;
