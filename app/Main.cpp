@@ -143,11 +143,10 @@ QSize TForm1::pictureAreaRoom() const {
         rowEnd = std::max(rowEnd, control->geometry().right() + 1);
     }
     rowEnd = std::max(rowEnd, Label1->x() + Label1->fontMetrics().horizontalAdvance(widestPhase));
-    const QRect area = ScrollBox1->geometry();
-    const int margin = area.left();
-    const int widthRoom = std::min(area.width() - leastPictureArea.width(),
-                                   centralWidget()->width() - (rowEnd + margin));
-    return {std::max(widthRoom, 0), area.height() - leastPictureArea.height()};
+    const int margin = ScrollBox1->x();
+    const int widthRoom = std::min(designedPictureArea.width() - leastPictureArea.width(),
+                                   designedClientArea.width() - (rowEnd + margin));
+    return {std::max(widthRoom, 0), designedPictureArea.height() - leastPictureArea.height()};
 }
 
 void TForm1::givePictureAreaUp(QSize givenUp) {

@@ -58,14 +58,17 @@ public:
     // itself at the next frame.
     QMessageBox *errorBox() const { return errorMessage; }
 
+    // How much smaller than designed the picture area can be made, keeping the menu bar and the
+    // row of controls below the picture whole.
+    QSize pictureAreaRoom() const;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void showPhase(const QString &text);
-    // How much the picture area can give up so that the window fits a small work area, and giving
-    // it up (the controls below it move up with its lower edge).
-    QSize pictureAreaRoom() const;
+    // Gives up part of the picture area so that the window fits a small work area; the controls
+    // below it move up with its lower edge.
     void givePictureAreaUp(QSize givenUp);
     // Shows what went wrong in the one error box. Throws nothing, whatever fails.
     void showError(std::exception_ptr error) noexcept;

@@ -33,13 +33,14 @@ constexpr QMargins typicalFrame(4, 32, 4, 4);
 QMargins frameAround(const QWidget *window) {
     const auto known = [](const QWidget *widget) {
         const QWindow *handle = widget->windowHandle();
-        return handle != nullptr && widget->isVisible() ? handle->frameMargins() : QMargins();
+        return handle != nullptr ? handle->frameMargins() : QMargins();
     };
     if (const QMargins own = known(window); !own.isNull()) {
         return own;
     }
     for (const QWidget *other : QApplication::topLevelWidgets()) {
-        if (const QMargins theirs = known(other); other != window && !theirs.isNull()) {
+        if (const QMargins theirs = known(other);
+            other != window && other->isVisible() && !theirs.isNull()) {
             return theirs;
         }
     }

@@ -11,7 +11,7 @@ ONDORIA_RUN_PACKAGES=(
 # The tests, on top of the above (scripts/test): GoogleTest, the second compiler, the X server
 # and tools the window tests drive the program with, and the package checks.
 ONDORIA_TEST_PACKAGES=(
-    libgtest-dev
+    libgtest-dev qt6-base-private-dev
     clang
     xvfb xdotool imagemagick x11-utils openbox
     dpkg-dev file lintian desktop-file-utils appstream man-db librsvg2-bin
