@@ -13,7 +13,7 @@ ONDORIA_RUN_PACKAGES=(
 ONDORIA_TEST_PACKAGES=(
     libgtest-dev qt6-base-private-dev
     clang
-    xvfb xdotool imagemagick x11-utils openbox
+    xvfb xdotool imagemagick x11-utils openbox tint2
     dpkg-dev file lintian desktop-file-utils appstream man-db librsvg2-bin
     at-spi2-core python3-pyatspi dbus-daemon dbus-bin xclip
 )
