@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "app/New.h"
@@ -88,6 +89,11 @@ QImage frameUpdate(const QString &wavelengthText,
 constexpr int frameIntervalMs = 1500;
 // Where the window first appears, where the screen has room for it there.
 constexpr QPoint windowPosition(221, 112);
+// The least of the picture that a window fitted to a small work area still shows; below this the
+// window runs over the area instead.
+constexpr QSize leastPictureArea(64, 64);
+// A phase read-out as wide as they come, which the row below the picture keeps room for.
+const QString widestPhase = QStringLiteral("0.0199999995529652");
 
 TForm1 *Form1 = nullptr;
 
@@ -103,7 +109,17 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), Timer1(new QTimer(this)) 
     // The window is exactly as large as the central area and the menu bar above it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
-    placeOnScreen(this, windowPosition);
+    designedPictureArea = ScrollBox1->size();
+    designedClientArea = centralWidget()->size();
+    for (QWidget *control :
+         centralWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (control != ScrollBox1) {
+            designedPlaces.append({control, control->pos()});
+        }
+    }
+    placeOnScreen(this, windowPosition, {pictureAreaRoom(), [this](QSize givenUp) {
+                                             givePictureAreaUp(givenUp);
+                                         }});
     ScrollBox1->viewport()->setBackgroundRole(QPalette::Window);
     showPhase(Label1->text());
 
@@ -116,6 +132,31 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), Timer1(new QTimer(this)) 
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connect(New1, &QAction::triggered, this, &TForm1::New1Click);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+}
+
+QSize TForm1::pictureAreaRoom() const {
+    // The controls below the picture stay whole: the phase read-out with room for its widest text.
+    int rowEnd = 0;
+    for (const QWidget *control : {static_cast<QWidget *>(Button1), static_cast<QWidget *>(Edit1),
+                                   static_cast<QWidget *>(StaticText1),
+                                   static_cast<QWidget *>(StaticText2)}) {
+        rowEnd = std::max(rowEnd, control->geometry().right() + 1);
+    }
+    rowEnd = std::max(rowEnd, Label1->x() + Label1->fontMetrics().horizontalAdvance(widestPhase));
+    const int margin = ScrollBox1->x();
+    const int widthRoom = std::min(designedPictureArea.width() - leastPictureArea.width(),
+                                   designedClientArea.width() - (rowEnd + margin));
+    return {std::max(widthRoom, 0), designedPictureArea.height() - leastPictureArea.height()};
+}
+
+void TForm1::givePictureAreaUp(QSize givenUp) {
+    ScrollBox1->resize(designedPictureArea - givenUp);
+    // The row below the picture moves up with the picture area's lower edge.
+    for (const auto &[control, place] : designedPlaces) {
+        control->move(place.x(), place.y() - givenUp.height());
+    }
+    centralWidget()->setFixedSize(designedClientArea - givenUp);
+    layout()->activate();
 }
 
 void TForm1::Button1Click() {

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QMainWindow>
+#include <QPair>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <exception>
@@ -54,15 +58,26 @@ public:
     // itself at the next frame.
     QMessageBox *errorBox() const { return errorMessage; }
 
+    // How much smaller than designed the picture area can be made, keeping the menu bar and the
+    // row of controls below the picture whole.
+    QSize pictureAreaRoom() const;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void showPhase(const QString &text);
+    // Gives up part of the picture area so that the window fits a small work area; the controls
+    // below it move up with its lower edge.
+    void givePictureAreaUp(QSize givenUp);
     // Shows what went wrong in the one error box. Throws nothing, whatever fails.
     void showError(std::exception_ptr error) noexcept;
 
     QMessageBox *errorMessage = nullptr;  // owned by the window, kept for reuse
+    // The designed layout of the client area, which a fitted window's layout is measured from.
+    QSize designedPictureArea;
+    QSize designedClientArea;
+    QList<QPair<QWidget *, QPoint>> designedPlaces;
 };
 
 extern TForm1 *Form1;

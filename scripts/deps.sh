@@ -13,10 +13,10 @@ ONDORIA_RUN_PACKAGES=(
 # processors with the arm64 cross compiler (GoogleTest's sources in googletest are built for
 # arm64).
 ONDORIA_TEST_PACKAGES=(
-    libgtest-dev googletest
+    libgtest-dev googletest qt6-base-private-dev
     clang
     qemu-user g++-aarch64-linux-gnu binutils
-    xvfb xdotool imagemagick x11-utils openbox
+    xvfb xdotool imagemagick x11-utils openbox tint2
     dpkg-dev file lintian desktop-file-utils appstream man-db librsvg2-bin
     at-spi2-core python3-pyatspi dbus-daemon dbus-bin xclip
 )

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFocusFrame>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -17,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
 #include <cstring>
 #include <memory>
 
@@ -78,6 +83,28 @@ QList<QWidget *> tabChain(QWidget *first) {
     return chain;
 }
 
+// The offscreen platform's one screen, resized as a panel or another scale would change the work
+// area; its whole area is the work area.
+void setScreenSize(QSize size) {
+    using SetConfiguration = void (*)(const QJsonObject &, QPlatformNativeInterface *);
+    QPlatformNativeInterface *platform = QGuiApplication::platformNativeInterface();
+    const auto setConfiguration = reinterpret_cast<SetConfiguration>(
+        platform->nativeResourceForIntegration("setConfiguration"));
+    QVERIFY(setConfiguration != nullptr);
+    const QJsonObject screen{{"name", ""}, {"x", 0}, {"y", 0}, {"width", size.width()},
+                             {"height", size.height()}};
+    setConfiguration(QJsonObject{{"screens", QJsonArray{screen}}}, platform);
+    QTRY_COMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), size);
+}
+
+// The offscreen platform's screen as the tests start with it.
+constexpr QSize usualScreen(800, 800);
+
+QString describe(const QRect &rect) {
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(
+        rect.height());
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -95,6 +122,9 @@ private slots:
     }
 
     void cleanup() {
+        if (QGuiApplication::primaryScreen()->availableGeometry().size() != usualScreen) {
+            setScreenSize(usualScreen);
+        }
         Form2 = nullptr;
         dialog.reset();
         Form1 = nullptr;
@@ -468,6 +498,225 @@ private slots:
         QFETCH(QPoint, designed);
         QFETCH(QPoint, expected);
         QCOMPARE(placeWithin(available, frame, designed), expected);
+    }
+
+    // The designed window has the frame around it; each case gives the size it is made smaller
+    // by and the place of its frame.
+    void fitting_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QSize>("room");
+        QTest::addColumn<QSize>("expectedGivenUp");
+        QTest::addColumn<QPoint>("expectedPlace");
+        const QMargins openbox(1, 22, 1, 1);
+        const QSize room(150, 433);
+        const struct {
+            const char *name;
+            QRect available;
+            QMargins frame;
+            QSize room;
+            QSize givenUp;
+            QPoint place;
+        } cases[] = {
+            {"fits", {0, 0, 1024, 768}, openbox, room, {0, 0}, {221, 112}},
+            {"just fits", {0, 0, 525, 599}, openbox, room, {0, 0}, {0, 0}},
+            {"one pixel short", {0, 0, 525, 598}, openbox, room, {0, 1}, {0, 0}},
+            // 1920 by 1080 at 200 %, a 36-pixel panel at the bottom.
+            {"200 % with a panel", {0, 0, 960, 522}, {1, 16, 1, 1}, room, {0, 71}, {221, 0}},
+            {"1024 by 600 with a panel", {0, 0, 1024, 570}, openbox, room, {0, 29}, {221, 0}},
+            {"panel at the top", {0, 30, 1024, 570}, openbox, room, {0, 29}, {221, 30}},
+            {"panel at the left", {48, 0, 976, 570}, openbox, room, {0, 29}, {221, 0}},
+            {"second screen", {1024, 0, 1024, 570}, openbox, room, {0, 29}, {1024, 0}},
+            // Wayland: the whole output, and no frame that the program knows of.
+            {"whole output", {0, 0, 960, 540}, {}, room, {0, 36}, {221, 0}},
+            {"too narrow", {0, 0, 500, 768}, openbox, room, {25, 0}, {0, 112}},
+            {"too small for the room", {0, 0, 300, 100}, openbox, room, {150, 433}, {0, 0}},
+            {"nothing to give up", {0, 0, 1024, 570}, openbox, {0, 0}, {0, 0}, {221, 0}},
+            {"no room at all", {0, 0, 1024, 570}, openbox, {-5, -5}, {0, 0}, {221, 0}},
+        };
+        for (const auto &c : cases) {
+            QTest::newRow(c.name) << c.available << c.frame << c.room << c.givenUp << c.place;
+        }
+    }
+
+    void fitting() {
+        QFETCH(QRect, available);
+        QFETCH(QMargins, frame);
+        QFETCH(QSize, room);
+        QFETCH(QSize, expectedGivenUp);
+        QFETCH(QPoint, expectedPlace);
+        const QSize designed(523, 576);
+        const QSize givenUp = shrinkToFit(available, frame, designed, room);
+        QCOMPARE(givenUp, expectedGivenUp);
+        const QSize frameSize = (designed - givenUp).grownBy(frame);
+        QCOMPARE(placeWithin(available, frameSize, QPoint(221, 112)), expectedPlace);
+    }
+
+    // The real window on a work area that changes under it, as when a panel comes or the scale
+    // changes: each step is a screen size and the height and width the picture area gives up.
+    void windowFollowsTheWorkArea_data() {
+        QTest::addColumn<QList<QSize>>("screens");
+        QTest::newRow("made on a small screen")
+            << QList<QSize>{{1024, 500}, usualScreen, {480, 800}, {300, 200}, usualScreen};
+        QTest::newRow("made on a large screen")
+            << QList<QSize>{usualScreen, {1024, 500}, {1024, 560}, usualScreen};
+    }
+
+    void windowFollowsTheWorkArea() {
+        QFETCH(QList<QSize>, screens);
+        cleanup();
+        setScreenSize(screens.first());
+        init();
+        const QSize designed(523, 555 + Form1->MainMenu1->height());
+        const QRect designedArea(8, 8, 505, 497);
+        // The row below the picture, all of it at the same height.
+        const int rowGap = 520 - designedArea.bottom();
+        const auto whole = [](const QWidget *control) {
+            return control->parentWidget()->rect().contains(control->geometry());
+        };
+        for (const QSize screen : screens) {
+            setScreenSize(screen);
+            const QRect available = Form1->screen()->availableGeometry();
+            const QMargins frame = Form1->windowHandle()->frameMargins();
+            const QString step = QStringLiteral("on %1x%2").arg(screen.width()).arg(screen.height());
+            // The window gives up what it runs over by, or all its room, and no more.
+            const QSize expected = designed.boundedTo(available.size().shrunkBy(frame))
+                                       .expandedTo(designed - Form1->pictureAreaRoom());
+            QTRY_COMPARE_WITH_TIMEOUT(Form1->size(), expected, 5000);
+            const QRect frameGeometry = Form1->frameGeometry();
+            if (expected.boundedTo(available.size().shrunkBy(frame)) == expected) {
+                QVERIFY2(available.contains(frameGeometry),
+                         qPrintable(step + QStringLiteral(": the frame at ") +
+                                    describe(frameGeometry)));
+            } else {
+                QCOMPARE(frameGeometry.topLeft(), available.topLeft());
+            }
+            QCOMPARE(Form1->minimumSize(), Form1->maximumSize());
+            // The picture area gave it up; the row below it moved up with it, whole.
+            const QRect area = Form1->ScrollBox1->geometry();
+            QCOMPARE(area.topLeft(), designedArea.topLeft());
+            QCOMPARE(designedArea.size() - area.size(), designed - Form1->size());
+            for (QWidget *control : {static_cast<QWidget *>(Form1->Button1),
+                                     static_cast<QWidget *>(Form1->StaticText1),
+                                     static_cast<QWidget *>(Form1->Edit1),
+                                     static_cast<QWidget *>(Form1->StaticText2),
+                                     static_cast<QWidget *>(Form1->Label1)}) {
+                QVERIFY2(whole(control), qPrintable(step + QLatin1Char(' ') +
+                                                     control->objectName() + QStringLiteral(" at ") +
+                                                     describe(control->geometry())));
+                QCOMPARE(control->y() - area.bottom(), rowGap);
+            }
+            QVERIFY(whole(Form1->MainMenu1));
+        }
+        // Back on a screen with room, everything is where it was designed.
+        QCOMPARE(Form1->size(), designed);
+        QCOMPARE(Form1->Button1->geometry(), QRect(8, 520, 89, 25));
+        QCOMPARE(Form1->ScrollBox1->geometry(), designedArea);
+    }
+
+    // The dialog has nothing to give up: it is small enough for any work area, and kept on it.
+    void dialogOnASmallWorkArea() {
+        cleanup();
+        setScreenSize({600, 300});
+        init();
+        Form1->New1->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(Form2));
+        const QRect available = Form2->screen()->availableGeometry();
+        QTRY_VERIFY2(available.contains(Form2->frameGeometry()),
+                     qPrintable(describe(Form2->frameGeometry())));
+        QCOMPARE(Form2->size(), QSize(203, 121));
+    }
+
+    // The picture's scroll area shows that it has the keyboard, and answers to the keys.
+    void scrollAreaFocus() {
+        tick();
+        QScrollArea *area = Form1->ScrollBox1;
+        const auto frameShown = [area] {
+            // The row just above the area, in the margin that the focus frame is drawn in.
+            const QImage client = Form1->centralWidget()->grab().toImage();
+            const QRgb background = client.pixel(area->x(), area->y() - 8);
+            for (int x = area->x(); x <= area->geometry().right(); ++x) {
+                if (client.pixel(x, area->y() - 1) != background) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        QVERIFY(!frameShown());
+        area->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(area->hasFocus());
+        QVERIFY(frameShown());
+        const auto frames = Form1->findChildren<QFocusFrame *>();
+        QCOMPARE(frames.size(), 1);
+        QCOMPARE(frames.first()->widget(), area);
+        Form1->Button1->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!frameShown());
+        QVERIFY(!frames.first()->isVisible());
+    }
+
+    void scrollAreaKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        // Where each key leaves the scroll bars, from 200, 200: a step, a page, an end.
+        QTest::addColumn<QString>("horizontal");
+        QTest::addColumn<QString>("vertical");
+        const struct {
+            const char *name;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            const char *horizontal;
+            const char *vertical;
+        } cases[] = {
+            {"Down", Qt::Key_Down, {}, "same", "+step"},
+            {"Up", Qt::Key_Up, {}, "same", "-step"},
+            {"Right", Qt::Key_Right, {}, "+step", "same"},
+            {"Left", Qt::Key_Left, {}, "-step", "same"},
+            {"Page Down", Qt::Key_PageDown, {}, "same", "+page"},
+            {"Page Up", Qt::Key_PageUp, {}, "same", "-page"},
+            {"Home", Qt::Key_Home, {}, "same", "min"},
+            {"End", Qt::Key_End, {}, "same", "max"},
+            {"keypad Home", Qt::Key_Home, Qt::KeypadModifier, "same", "min"},
+            {"keypad End", Qt::Key_End, Qt::KeypadModifier, "same", "max"},
+            {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, "min", "min"},
+            {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, "max", "max"},
+            {"Shift+Home", Qt::Key_Home, Qt::ShiftModifier, "same", "same"},
+        };
+        for (const auto &c : cases) {
+            QTest::newRow(c.name) << int(c.key) << int(c.modifiers)
+                                  << QString::fromLatin1(c.horizontal)
+                                  << QString::fromLatin1(c.vertical);
+        }
+    }
+
+    void scrollAreaKeys() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, horizontal);
+        QFETCH(QString, vertical);
+        tick();
+        QScrollArea *area = Form1->ScrollBox1;
+        area->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(area->hasFocus());
+        const auto expected = [](const QScrollBar *bar, const QString &how) {
+            const int start = 200;
+            const int moved = how == QLatin1String("same")    ? start
+                              : how == QLatin1String("+step") ? start + bar->singleStep()
+                              : how == QLatin1String("-step") ? start - bar->singleStep()
+                              : how == QLatin1String("+page") ? start + bar->pageStep()
+                              : how == QLatin1String("-page") ? start - bar->pageStep()
+                              : how == QLatin1String("min")   ? bar->minimum()
+                                                              : bar->maximum();
+            return std::clamp(moved, bar->minimum(), bar->maximum());
+        };
+        QScrollBar *across = area->horizontalScrollBar();
+        QScrollBar *down = area->verticalScrollBar();
+        across->setValue(200);
+        down->setValue(200);
+        QTest::keyClick(area, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(across->value(), expected(across, horizontal));
+        QCOMPARE(down->value(), expected(down, vertical));
+        // The picture moved with the scroll bars.
+        QCOMPARE(Form1->Image1->pos(), QPoint(-across->value(), -down->value()));
     }
 
     void closingMainWindowEndsTheLoop() {
