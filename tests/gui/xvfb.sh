@@ -257,7 +257,9 @@ start_program() {
     app_pid=$!
     pids+=($app_pid)
     app_window=$(xdo_search --sync --onlyvisible --name '^Ondoria$' | head -n 1 || true)
-    [ -n "$app_window" ] || fail "no window titled Ondoria appeared"
+    [ -n "$app_window" ] || fail "no window titled Ondoria appeared; the program \
+$(kill -0 "$app_pid" 2>/dev/null && echo "still runs" || echo "has ended"): $(cat "$work/app.err")
+$(cat "$work/openbox.log" 2>/dev/null)"
 }
 
 # Succeeds when the program shows a menu: a window of its own that the window manager does not
