@@ -29,7 +29,7 @@ expect_one_box() {
     count=$(windows_titled_ondoria)
     [ "$count" -eq 2 ] || fail "$((count - 1)) error boxes ($1)"
     expect_on_screen "$(error_box)" "the error box ($1)"
-    [ "$(xdotool getwindowfocus)" = "$app_window" ] || fail "the error box took the keyboard ($1)"
+    [ "$(focused_window)" = "$app_window" ] || fail "the error box took the keyboard ($1)"
 }
 windows_shown() { [ "$(windows_titled_ondoria)" -eq "$1" ]; }
 

@@ -45,7 +45,7 @@ END
 wait_for_active "$dialog" "File > New... did not make the dialog active"
 click_at 100 100
 wait_for_active "$app_window" "the click did not make the main window active"
-[ "$(xdotool getwindowfocus)" = "$app_window" ] || fail "the click did not focus the main window"
+[ "$(focused_window)" = "$app_window" ] || fail "the click did not focus the main window"
 stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# *//p' | tr -d ' ')
 IFS=, read -ra stack <<<"$stacking"
 main_level=-1 dialog_level=-1
@@ -57,7 +57,7 @@ done
 
 # New... again: the dialog takes the keyboard.
 choose_from_file_menu n
-dialog_focused() { [ "$(xdotool getwindowfocus)" = "$dialog" ]; }
+dialog_focused() { [ "$(focused_window)" = "$dialog" ]; }
 wait_until "File > New... did not focus the dialog" dialog_focused
 
 # The window manager's close request (Alt+F4 in openbox) is refused. Alt+F4 acts on the window

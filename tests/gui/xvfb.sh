@@ -281,6 +281,15 @@ choose_from_file_menu() {
     xdotool key "$1"
 }
 
+# Prints the window with the keyboard focus, asked again while xdotool dies of a window that
+# vanished under it.
+focused_window() {
+    local window
+    read_focus() { window=$(xdotool getwindowfocus 2>/dev/null); }
+    wait_until "xdotool getwindowfocus kept failing" read_focus
+    echo "$window"
+}
+
 # wait_for_active WINDOW WHAT: waits until the window manager has made the window the active
 # one, which is the window its keys (Alt+F4) act on.
 wait_for_active() {
