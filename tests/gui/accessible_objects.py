@@ -1,6 +1,8 @@
 """Prints the objects of one program as assistive technology sees them through AT-SPI, one a
-line: role|name|description|names of the objects that label it.
-    accessible_objects.py PROGRAM_NAME"""
+line: role|name|description|names of the objects that label it. Given a role and a name, prints
+what the one object with them holds instead: the text of a text field, the description of
+anything else; and fails when the program has no such object.
+    accessible_objects.py PROGRAM [ROLE NAME]"""
 import sys
 
 import pyatspi
@@ -14,15 +16,29 @@ def labels_of(accessible):
     return ",".join(names)
 
 
-def show(accessible):
-    print(f"{accessible.getRoleName()}|{accessible.name}|{accessible.description}|"
-          f"{labels_of(accessible)}")
+def objects(accessible):
+    yield accessible
     for child in accessible:
         if child is not None:
-            show(child)
+            yield from objects(child)
+
+
+def value_of(accessible):
+    if accessible.getRole() == pyatspi.ROLE_TEXT:
+        return accessible.queryText().getText(0, -1)
+    return accessible.description
 
 
 programs = [a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == sys.argv[1]]
 if len(programs) != 1:
     sys.exit(f"{len(programs)} programs named {sys.argv[1]} on the accessibility bus")
-show(programs[0])
+if len(sys.argv) == 2:
+    for accessible in objects(programs[0]):
+        print(f"{accessible.getRoleName()}|{accessible.name}|{accessible.description}|"
+              f"{labels_of(accessible)}")
+else:
+    role, name = sys.argv[2:4]
+    found = [a for a in objects(programs[0]) if a.getRoleName() == role and a.name == name]
+    if len(found) != 1:
+        sys.exit(f"{len(found)} objects {role} '{name}' in {sys.argv[1]}")
+    sys.stdout.write(value_of(found[0]) + "\n")

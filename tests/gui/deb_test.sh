@@ -86,11 +86,12 @@ paste "$work/window-icon" "$work/file-icon" | awk '
     END { exit !(NR == 256 && wrong == 0) }' ||
     fail "the window does not carry the 16 px icon ($(wc -l <"$work/window-icon") pixels of it)"
 choose_from_file_menu n
-timeout 10 xdotool search --sync --onlyvisible --name '^New canvas$' >/dev/null ||
+xdo_search --sync --onlyvisible --name '^New canvas$' >/dev/null ||
     fail "File > New... showed no dialog"
-# Back to the main window (an empty spot of the picture area), and the manager's Alt+F4.
+# Back to the main window (an empty spot of the picture area), and the manager's Alt+F4 once
+# the manager has made it the active window: sooner, Alt+F4 would go to the dialog.
 xdotool mousemove $((client_x + 100)) $((client_y + 100)) click 1
-sleep 0.2
+wait_for_active "$app_window" "the click did not make the main window active"
 xdotool key alt+F4
 wait_for_program_end "closing the main window"
 [ "$app_status" -eq 0 ] || fail "exit status $app_status"

@@ -18,7 +18,7 @@ find_client_area
 expect_on_screen "$app_window" "the main window"
 
 choose_from_file_menu n
-dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^New canvas$' | head -n 1 || true)
+dialog=$(xdo_search --sync --onlyvisible --name '^New canvas$' | head -n 1 || true)
 [ -n "$dialog" ] || fail "File > New... showed no dialog"
 expect_on_screen "$dialog" "the dialog"
 transient_for=$(xprop -id "$dialog" WM_TRANSIENT_FOR | sed -n 's/.*window id # *//p')
@@ -40,10 +40,12 @@ text|Height:||Height:
 END
 
 # A click on the main window's picture, away from the dialog: the window manager keeps the
-# dialog above the window it belongs to.
+# dialog above the window it belongs to. The manager raises the window it focuses before it
+# names it the active one, so the order is read after that.
+wait_for_active "$dialog" "File > New... did not make the dialog active"
 click_at 100 100
-sleep 0.5
-[ "$(xdotool getwindowfocus)" = "$app_window" ] || fail "the click did not focus the main window"
+wait_for_active "$app_window" "the click did not make the main window active"
+[ "$(focused_window)" = "$app_window" ] || fail "the click did not focus the main window"
 stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# *//p' | tr -d ' ')
 IFS=, read -ra stack <<<"$stacking"
 main_level=-1 dialog_level=-1
@@ -55,19 +57,19 @@ done
 
 # New... again: the dialog takes the keyboard.
 choose_from_file_menu n
-for i in $(seq 30); do
-    [ "$(xdotool getwindowfocus)" = "$dialog" ] && break
-    sleep 0.1
-done
-[ "$(xdotool getwindowfocus)" = "$dialog" ] || fail "File > New... did not focus the dialog"
+dialog_focused() { [ "$(focused_window)" = "$dialog" ]; }
+wait_until "File > New... did not focus the dialog" dialog_focused
 
-# The window manager's close request (Alt+F4 in openbox) is refused.
+# The window manager's close request (Alt+F4 in openbox) is refused. Alt+F4 acts on the window
+# the manager holds active; a refused request changes nothing to wait for, so a pause stands in.
+wait_for_active "$dialog" "File > New... did not make the dialog active"
 xdotool key alt+F4
 sleep 0.5
-xdotool search --onlyvisible --name '^New canvas$' >/dev/null || fail "Alt+F4 closed the dialog"
+xdo_search --onlyvisible --name '^New canvas$' >/dev/null || fail "Alt+F4 closed the dialog"
 
 # Closing the main window through the window manager ends the program, the dialog shown.
 xdotool windowfocus --sync "$app_window"
+wait_for_active "$app_window" "the main window did not become the active one"
 xdotool key alt+F4
 wait_for_program_end "closing the main window"
 expect_clean_exit

@@ -3,6 +3,8 @@
 
 work=$(mktemp -d)
 pids=()
+# Where this file lies, for the helpers beside it; a test may change directory.
+gui_tests=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 cleanup() {
     local pid
@@ -17,6 +19,40 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     exit 1
+}
+
+# How long a wait for what a test checks may last before the test fails. Long, since a busy
+# machine can take seconds over what takes milliseconds when idle; a passing test never waits it
+# out.
+wait_seconds=30
+
+# wait_until MESSAGE COMMAND...: runs the command until it succeeds; fails with the message when
+# it still has not after wait_seconds.
+wait_until() {
+    local message=$1 deadline=$((SECONDS + wait_seconds))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "$message (after $wait_seconds s)"
+        sleep 0.1
+    done
+}
+
+# xdo_search ARGS...: `xdotool search ARGS`, asked again until it prints a window or wait_seconds
+# have passed. xdotool dies with an X error (BadWindow) when a window vanishes while it walks the
+# tree, as closing menus and xclip's windows do, and that says nothing about the windows sought.
+xdo_search() {
+    local deadline=$((SECONDS + wait_seconds)) found
+    while :; do
+        if found=$(timeout $((deadline - SECONDS + 1)) xdotool search "$@" 2>"$work/xdo_search.err") &&
+            [ -n "$found" ]; then
+            echo "$found"
+            return 0
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || break
+        sleep 0.1
+    done
+    echo "xdotool search $*: no window after $wait_seconds s $(cat "$work/xdo_search.err")" >&2
+    return 1
 }
 
 # Starts Xvfb with a screen of the given size (1024x768 unless told) and exports DISPLAY and
@@ -76,43 +112,129 @@ start_accessibility_bus() {
 # The program's windows as assistive technology sees them, one object a line:
 # role|name|description|names of the objects that label it.
 accessible_objects() {
-    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/accessible_objects.py" ondoria
+    /usr/bin/python3 "$gui_tests/accessible_objects.py" ondoria
 }
 
-# Prints the screen extent of a window, frame included: left top right bottom (exclusive).
+# accessible_value ROLE NAME: what the program's one object with that role and name holds for
+# assistive technology: the text of a text field, the description of anything else. Fails when
+# there is no such object, or the windows changed under the walk.
+accessible_value() {
+    /usr/bin/python3 "$gui_tests/accessible_objects.py" ondoria "$1" "$2"
+}
+
+# Sets ticks to the number of timer ticks the program has run, from the phase it shows (0.02 a
+# tick) as assistive technology reads it: on a busy machine the clock cannot tell.
+read_ticks() {
+    local phase
+    read_phase() { phase=$(accessible_value label Phase); }
+    wait_until "the phase could not be read" read_phase
+    if [ "$phase" = Label1 ]; then
+        ticks=0  # the form's text until the first tick
+    elif [[ $phase =~ ^[0-9]+(\.[0-9]+)?(e-[0-9]+)?$ ]]; then
+        ticks=$(awk -v phase="$phase" 'BEGIN { printf "%d", phase / 0.02 + 0.5 }')
+    else
+        fail "the phase reads '$phase'"
+    fi
+}
+
+# wait_for_ticks COUNT WHAT: waits until the program has run COUNT more ticks.
+wait_for_ticks() {
+    read_ticks
+    local wanted=$((ticks + $1))
+    ticks_reached() { read_ticks && [ "$ticks" -ge "$wanted" ]; }
+    wait_until "the window stopped ticking ($2)" ticks_reached
+}
+
+# differing A B: sets differing_pixels to the number of pixels in which two pictures differ. A
+# picture that cannot be read fails the test rather than count as changed.
+differing() {
+    local status=0
+    differing_pixels=$(compare -metric AE "$1" "$2" null: 2>&1) || status=$?
+    [ "$status" -le 1 ] && [[ $differing_pixels =~ ^[0-9.e+]+$ ]] ||
+        fail "compare $1 $2: $differing_pixels"
+}
+
+# shoot WIDTH HEIGHT X Y FILE: a part of the client area, given in the forms' pixels.
+shoot() {
+    import -window root -crop "$1x$2+$((client_x + $3))+$((client_y + $4))" +repage "$5" ||
+        fail "import could not read the screen"
+}
+
+# Prints the screen extent of a window, frame included: left top right bottom (exclusive). A
+# window it cannot read fails the test: an extent made up of blanks would read as 0 0 0 0, which
+# lies on any screen.
 frame_extent() {
-    local info extents
-    info=$(xwininfo -id "$1")
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
-    [ -n "$extents" ] || extents=0,0,0,0
-    local x y w h left right top bottom
+    local info properties extents
+    info=$(xwininfo -id "$1" 2>&1) || fail "xwininfo -id $1: $info"
+    properties=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>&1) || fail "xprop -id $1: $properties"
+    if [[ $properties == *'not found.' ]]; then
+        extents=0,0,0,0  # no frame, as without a window manager
+    else
+        extents=$(sed -n 's/.*= *//p' <<<"$properties" | tr -d ' ')
+    fi
+    local x y w h left right top bottom value
     x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
     y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
     w=$(sed -n 's/.*Width: *//p' <<<"$info")
     h=$(sed -n 's/.*Height: *//p' <<<"$info")
     IFS=, read -r left right top bottom <<<"$extents"
+    for value in "$x" "$y" "$w" "$h" "$left" "$right" "$top" "$bottom"; do
+        [[ $value =~ ^-?[0-9]+$ ]] || fail "no extent of window $1 in: $info $properties"
+    done
     echo "$((x - left)) $((y - top)) $((x + w + right)) $((y + h + bottom))"
 }
 
-# Fails unless the whole window, frame included, lies on the screen.
+# Waits until the whole window, frame included, lies on the screen, and fails if it never does.
+# The program places a window once more after the window manager has framed it, so the first
+# place a window is seen at need not be its last.
 expect_on_screen() {
-    local left top right bottom
-    read -r left top right bottom <<<"$(frame_extent "$1")"
-    [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le "$screen_width" ] &&
-        [ "$bottom" -le "$screen_height" ] ||
-        fail "$2 spans ($left, $top) to ($right, $bottom) on a ${screen_width}x$screen_height screen"
+    local deadline=$((SECONDS + wait_seconds)) extent left top right bottom
+    while :; do
+        extent=$(frame_extent "$1") || exit 1
+        read -r left top right bottom <<<"$extent"
+        [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le "$screen_width" ] &&
+            [ "$bottom" -le "$screen_height" ] && return 0
+        [ "$SECONDS" -lt "$deadline" ] ||
+            fail "$2 spans ($left, $top) to ($right, $bottom) on a ${screen_width}x$screen_height screen"
+        sleep 0.1
+    done
+}
+
+# Clicks Stop (Button1 at (8, 520), 89 by 25) and waits until the animation has stopped, which
+# the button tells by reading Start again.
+stop_animation() {
+    click_at 52 532
+    button_reads_start() { accessible_value "push button" Start >/dev/null 2>&1; }
+    wait_until "Stop did not stop the animation" button_reads_start
+}
+
+# wait_for_picture WIDTH HEIGHT EXPECTED WHAT: waits until the top-left part of the picture, at
+# (8, 8) in the client area, is the expected one; it is drawn some time after the tick that made
+# it.
+wait_for_picture() {
+    local deadline=$((SECONDS + wait_seconds))
+    while :; do
+        shoot "$1" "$2" 8 8 "$work/shown.png"
+        differing "$work/shown.png" "$3"
+        [ "$differing_pixels" = 0 ] && return 0
+        [ "$SECONDS" -lt "$deadline" ] || fail "$4: $differing_pixels pixels differ"
+        sleep 0.1
+    done
 }
 
 # Sets client_x and client_y to the screen position of the program's client area, below its
 # menu bar, and menu_height to the bar's height.
 find_client_area() {
     local info
-    info=$(xwininfo -id "$app_window")
-    local x y height
+    info=$(xwininfo -id "$app_window" 2>&1) || fail "xwininfo -id $app_window: $info"
+    local x y height value
     x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
     y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
     width=$(sed -n 's/.*Width: *//p' <<<"$info")
     height=$(sed -n 's/.*Height: *//p' <<<"$info")
+    for value in "$x" "$y" "$width" "$height"; do
+        [[ $value =~ ^-?[0-9]+$ ]] || fail "no geometry of the main window in: $info"
+    done
     window_x=$x
     window_y=$y
     menu_height=$((height - $(scaled 555)))
@@ -134,26 +256,51 @@ start_program() {
     "$1" >"$work/app.out" 2>"$work/app.err" &
     app_pid=$!
     pids+=($app_pid)
-    app_window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Ondoria$' | head -n 1 || true)
-    [ -n "$app_window" ] || fail "no window titled Ondoria appeared"
+    app_window=$(xdo_search --sync --onlyvisible --name '^Ondoria$' | head -n 1 || true)
+    [ -n "$app_window" ] || fail "no window titled Ondoria appeared; the program \
+$(kill -0 "$app_pid" 2>/dev/null && echo "still runs" || echo "has ended"): $(cat "$work/app.err")
+$(cat "$work/openbox.log" 2>/dev/null)"
 }
 
-# Opens the File menu and chooses the item with the given mnemonic.
+# Succeeds when the program shows a menu: a window of its own that the window manager does not
+# manage. Qt names a menu shown a second time a normal window, not a drop-down menu.
+menu_shown() {
+    local window
+    for window in $(xdo_search --onlyvisible --pid "$app_pid"); do
+        xwininfo -id "$window" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+    done
+    return 1
+}
+
+# Opens the File menu and chooses the item with the given mnemonic, once the menu is shown: a
+# key sent sooner lands in the wavelength field.
 choose_from_file_menu() {
     find_client_area
     xdotool mousemove $((client_x + $(scaled 12))) $((client_y - menu_height / 2)) click 1
-    sleep 0.3
+    wait_until "the File menu did not open" menu_shown
     xdotool key "$1"
+}
+
+# Prints the window with the keyboard focus, asked again while xdotool dies of a window that
+# vanished under it.
+focused_window() {
+    local window
+    read_focus() { window=$(xdotool getwindowfocus 2>/dev/null); }
+    wait_until "xdotool getwindowfocus kept failing" read_focus
+    echo "$window"
+}
+
+# wait_for_active WINDOW WHAT: waits until the window manager has made the window the active
+# one, which is the window its keys (Alt+F4) act on.
+wait_for_active() {
+    is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+    wait_until "$2" is_active "$1"
 }
 
 # Waits for the program to end; sets app_status.
 wait_for_program_end() {
-    local i
-    for i in $(seq 100); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "the program still runs after $1"
+    program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+    wait_until "the program still runs after $1" program_ended
     app_status=0
     wait "$app_pid" || app_status=$?
 }
