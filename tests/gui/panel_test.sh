@@ -10,28 +10,6 @@ scale=$3
 panel_height=$4
 source "$(dirname "$0")/xvfb.sh"
 
-# The X tools answer at once, found or not; the windows come when they come.
-if ! declare -F xdo_search >/dev/null; then
-    xdo_search() {
-        local deadline=$((SECONDS + 30)) found
-        while true; do
-            found=$(xdotool search "$@" 2>/dev/null || true)
-            [ -n "$found" ] && echo "$found" && return 0
-            [ "$SECONDS" -lt "$deadline" ] || return 1
-            sleep 0.1
-        done
-    }
-fi
-
-# Waits up to 30 seconds for a command to succeed.
-wait_for() {
-    local deadline=$((SECONDS + 30))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.2
-    done
-}
-
 start_xvfb "$2"
 # A desktop's scale reaches Qt on X11 as the X resource Xft.dpi (GNOME, Plasma and Xfce set it).
 xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER \

@@ -26,15 +26,22 @@ fail() {
 # out.
 wait_seconds=30
 
-# wait_until MESSAGE COMMAND...: runs the command until it succeeds; fails with the message when
-# it still has not after wait_seconds.
-wait_until() {
-    local message=$1 deadline=$((SECONDS + wait_seconds))
-    shift
+# wait_for COMMAND...: runs the command until it succeeds, for at most wait_seconds; the status
+# says whether it did.
+wait_for() {
+    local deadline=$((SECONDS + wait_seconds))
     until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "$message (after $wait_seconds s)"
+        [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.1
     done
+}
+
+# wait_until MESSAGE COMMAND...: as wait_for, and fails with the message when the command never
+# succeeded.
+wait_until() {
+    local message=$1
+    shift
+    wait_for "$@" || fail "$message (after $wait_seconds s)"
 }
 
 # xdo_search ARGS...: `xdotool search ARGS`, asked again until it prints a window or wait_seconds
