@@ -30,17 +30,23 @@ first=$(package "$build" first)
 # --- Hardening, in the packaged program.
 dpkg-deb -x "$first" "$work/root"
 program=$work/root/usr/bin/ondoria
-readelf -hW "$program" | grep -Eq '^ *Type: *DYN' || fail "the program is not position-independent"
-readelf -dW "$program" | grep -Eq 'FLAGS_1.*Flags:.* PIE' ||
-    fail "the program is not marked PIE: $(readelf -dW "$program" | grep FLAGS)"
-readelf -lW "$program" | grep -q GNU_RELRO || fail "the program has no read-only relocations"
-readelf -dW "$program" | grep -Eq '\(BIND_NOW\)|FLAGS_1.*Flags:.* NOW' ||
-    fail "the program's symbols are bound lazily: $(readelf -dW "$program" | grep FLAGS)"
-nm -D "$program" | grep -q ' U __stack_chk_fail' || fail "the program has no stack protector"
+# Read into files first: grep -q leaving a pipe early would fail the pipeline.
+readelf -hW "$program" >"$work/header"
+readelf -dW "$program" >"$work/dynamic"
+readelf -lW "$program" >"$work/segments"
+nm -D "$program" >"$work/symbols"
+grep -Eq '^ *Type: *DYN' "$work/header" || fail "the program is not position-independent"
+grep -Eq 'FLAGS_1.*Flags:.* PIE' "$work/dynamic" ||
+    fail "the program is not marked PIE: $(grep FLAGS "$work/dynamic")"
+grep -q GNU_RELRO "$work/segments" || fail "the program has no read-only relocations"
+grep -Eq '\(BIND_NOW\)|FLAGS_1.*Flags:.* NOW' "$work/dynamic" ||
+    fail "the program's symbols are bound lazily: $(grep FLAGS "$work/dynamic")"
+grep -q ' U __stack_chk_fail' "$work/symbols" || fail "the program has no stack protector"
 # The calls that fortifying would check have sizes the compiler proves, so none calls a *_chk
 # function: the commands that compile the program's sources say whether it was fortified.
 [ -f "$build/build.ninja" ] || fail "$build was not made with Ninja"
-ninja -C "$build" -t commands app/ondoria | grep -E -- ' -c [^ ]*\.cpp( |$)' >"$work/compile" ||
+ninja -C "$build" -t commands app/ondoria >"$work/commands"
+grep -E -- ' -c [^ ]*\.cpp( |$)' "$work/commands" >"$work/compile" ||
     fail "no commands that compile the program"
 while read -r command; do
     level=$(grep -Eo -- ' -O[^ ]*' <<<"$command" | tail -n 1)
@@ -53,25 +59,36 @@ lintian -I --display-info --fail-on none "$first" >"$work/lintian.log" 2>&1 ||
 ! grep -E ' hardening-' "$work/lintian.log" ||
     fail "lintian's remarks on hardening: $(cat "$work/lintian.log")"
 
-# --- The same package again, from a copy of the sources made now, built elsewhere.
-mkdir "$work/source"
+# --- The same package again, from a copy of the sources made now, built elsewhere: in folders
+# of other paths and names, but placed as the first build is to its sources, as the paths that
+# moc writes run from the build folder to the sources.
+# The sanitizers write the source paths into the program for their reports, and no shipped
+# package is built with them.
+if grep -Eq ' U __(asan|ubsan)_' "$work/symbols"; then
+    echo "SKIP: the program is built with a sanitizer, which names its sources; hardening PASS"
+    exit 77
+fi
+source=$(realpath "$source") build=$(realpath "$build")
+copy=$work/again$source
+second_build=$work/again$build-again
+mkdir -p "$copy"
 (cd "$source" && git ls-files -z --cached --others --exclude-standard) |
     (cd "$source" && tar --null --ignore-failed-read -T - -cf - 2>/dev/null) |
-    tar -C "$work/source" --touch -xf - || fail "could not copy the sources"
+    tar -C "$copy" --touch -xf - || fail "could not copy the sources"
 # The copy shares the history, so the package dates itself with the same commit.
-printf 'gitdir: %s\n' "$(git -C "$source" rev-parse --absolute-git-dir)" >"$work/source/.git"
+printf 'gitdir: %s\n' "$(git -C "$source" rev-parse --absolute-git-dir)" >"$copy/.git"
 
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-cmake -S "$work/source" -B "$work/build" -G "$(cache CMAKE_GENERATOR)" \
+cmake -S "$copy" -B "$second_build" -G "$(cache CMAKE_GENERATOR)" \
     -DCMAKE_BUILD_TYPE="$(cache CMAKE_BUILD_TYPE)" -DCMAKE_CXX_COMPILER="$(cache CMAKE_CXX_COMPILER)" \
     -DCMAKE_CXX_FLAGS="$(cache CMAKE_CXX_FLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(cache CMAKE_EXE_LINKER_FLAGS)" \
     -DONDORIA_MAINTAINER="$(cache ONDORIA_MAINTAINER)" \
     -DONDORIA_BUILD_APP=ON -DONDORIA_BUILD_TESTS=OFF -DONDORIA_BUILD_BENCH=OFF \
     >"$work/configure.log" 2>&1 || fail "configure: $(cat "$work/configure.log")"
-cmake --build "$work/build" --target ondoria -j 2 >"$work/build.log" 2>&1 ||
+cmake --build "$second_build" --target ondoria -j 2 >"$work/build.log" 2>&1 ||
     fail "build: $(cat "$work/build.log")"
-second=$(package "$work/build" second)
+second=$(package "$second_build" second)
 
 if ! cmp "$first" "$second" >"$work/cmp.log" 2>&1; then
     # Say what differs: an archive member, a file's date or owner, or a file's bytes.
