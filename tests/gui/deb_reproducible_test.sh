@@ -68,6 +68,10 @@ if grep -Eq ' U __(asan|ubsan)_' "$work/symbols"; then
     echo "SKIP: the program is built with a sanitizer, which names its sources; hardening PASS"
     exit 77
 fi
+if ! git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+    echo "SKIP: the sources are no git checkout, to copy as the commit has them; hardening PASS"
+    exit 77
+fi
 source=$(realpath "$source") build=$(realpath "$build")
 copy=$work/again$source
 second_build=$work/again$build-again
