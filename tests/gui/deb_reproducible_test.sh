@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The package as a distribution would build it: the program carries the hardening Debian applies
+# (stack protector, fortified calls, position-independent, relocations read-only and bound at
+# start), lintian finds none of its hardening remarks, and a second build of the same commit, from
+# a copy of the sources with other file times in other folders, gives the same .deb to the byte.
+#   deb_reproducible_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1 source=$2
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The package dates itself; a date from outside would hide a time of packaging left in it.
+unset SOURCE_DATE_EPOCH
+
+# package BUILD NAME: makes the .deb of BUILD in $work/NAME and prints its path.
+package() {
+    (cd "$work" && cpack --config "$1/CPackConfig.cmake" -B "$work/$2" >"$work/$2.log" 2>&1) ||
+        fail "cpack: $(cat "$work/$2.log")"
+    ls "$work/$2"/*.deb
+}
+
+first=$(package "$build" first)
+
+# --- Hardening, in the packaged program.
+dpkg-deb -x "$first" "$work/root"
+program=$work/root/usr/bin/ondoria
+# Read into files first: grep -q leaving a pipe early would fail the pipeline.
+readelf -hW "$program" >"$work/header"
+readelf -dW "$program" >"$work/dynamic"
+readelf -lW "$program" >"$work/segments"
+nm -D "$program" >"$work/symbols"
+grep -Eq '^ *Type: *DYN' "$work/header" || fail "the program is not position-independent"
+grep -Eq 'FLAGS_1.*Flags:.* PIE' "$work/dynamic" ||
+    fail "the program is not marked PIE: $(grep FLAGS "$work/dynamic")"
+grep -q GNU_RELRO "$work/segments" || fail "the program has no read-only relocations"
+grep -Eq '\(BIND_NOW\)|FLAGS_1.*Flags:.* NOW' "$work/dynamic" ||
+    fail "the program's symbols are bound lazily: $(grep FLAGS "$work/dynamic")"
+grep -q ' U __stack_chk_fail' "$work/symbols" || fail "the program has no stack protector"
+# The calls that fortifying would check have sizes the compiler proves, so none calls a *_chk
+# function: the commands that compile the program's sources say whether it was fortified.
+[ -f "$build/build.ninja" ] || fail "$build was not made with Ninja"
+ninja -C "$build" -t commands app/ondoria >"$work/commands"
+grep -E -- ' -c [^ ]*\.cpp( |$)' "$work/commands" >"$work/compile" ||
+    fail "no commands that compile the program"
+while read -r command; do
+    level=$(grep -Eo -- ' -O[^ ]*' <<<"$command" | tail -n 1)
+    [[ $command == *-D_FORTIFY_SOURCE=[23]* && -n $level && $level != ' -O0' ]] ||
+        fail "compiled without fortified calls: $command"
+done <"$work/compile"
+
+lintian -I --display-info --fail-on none "$first" >"$work/lintian.log" 2>&1 ||
+    fail "lintian: $(cat "$work/lintian.log")"
+! grep -E ' hardening-' "$work/lintian.log" ||
+    fail "lintian's remarks on hardening: $(cat "$work/lintian.log")"
+
+# --- The same package again, from a copy of the sources made now, built elsewhere: in folders
+# of other paths and names, but placed as the first build is to its sources, as the paths that
+# moc writes run from the build folder to the sources.
+# The sanitizers write the source paths into the program for their reports, and no shipped
+# package is built with them.
+if grep -Eq ' U __(asan|ubsan)_' "$work/symbols"; then
+    echo "SKIP: the program is built with a sanitizer, which names its sources; hardening PASS"
+    exit 77
+fi
+if ! git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+    echo "SKIP: the sources are no git checkout, to copy as the commit has them; hardening PASS"
+    exit 77
+fi
+source=$(realpath "$source") build=$(realpath "$build")
+copy=$work/again$source
+second_build=$work/again$build-again
+mkdir -p "$copy"
+(cd "$source" && git ls-files -z --cached --others --exclude-standard) |
+    (cd "$source" && tar --null --ignore-failed-read -T - -cf - 2>/dev/null) |
+    tar -C "$copy" --touch -xf - || fail "could not copy the sources"
+# The copy shares the history, so the package dates itself with the same commit.
+printf 'gitdir: %s\n' "$(git -C "$source" rev-parse --absolute-git-dir)" >"$copy/.git"
+
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+cmake -S "$copy" -B "$second_build" -G "$(cache CMAKE_GENERATOR)" \
+    -DCMAKE_BUILD_TYPE="$(cache CMAKE_BUILD_TYPE)" -DCMAKE_CXX_COMPILER="$(cache CMAKE_CXX_COMPILER)" \
+    -DCMAKE_CXX_FLAGS="$(cache CMAKE_CXX_FLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(cache CMAKE_EXE_LINKER_FLAGS)" \
+    -DONDORIA_MAINTAINER="$(cache ONDORIA_MAINTAINER)" \
+    -DONDORIA_BUILD_APP=ON -DONDORIA_BUILD_TESTS=OFF -DONDORIA_BUILD_BENCH=OFF \
+    >"$work/configure.log" 2>&1 || fail "configure: $(cat "$work/configure.log")"
+cmake --build "$second_build" --target ondoria -j 2 >"$work/build.log" 2>&1 ||
+    fail "build: $(cat "$work/build.log")"
+second=$(package "$second_build" second)
+
+if ! cmp "$first" "$second" >"$work/cmp.log" 2>&1; then
+    # Say what differs: an archive member, a file's date or owner, or a file's bytes.
+    for deb in first second; do
+        mkdir "$work/$deb.x"
+        (cd "$work/$deb.x" && ar x "$(ls "$work/$deb"/*.deb)")
+        ar tv "$(ls "$work/$deb"/*.deb)" >"$work/$deb.x/members"
+        tar -tvzf "$work/$deb.x/data.tar.gz" >"$work/$deb.x/files"
+        mkdir "$work/$deb.x/data" && tar -C "$work/$deb.x/data" -xzf "$work/$deb.x/data.tar.gz"
+    done
+    differences=$(diff "$work/first.x/members" "$work/second.x/members"
+        diff "$work/first.x/files" "$work/second.x/files"
+        diff -rq "$work/first.x/data" "$work/second.x/data"
+        true)
+    fail "two builds of the same commit give different packages: $(cat "$work/cmp.log")
+$differences"
+fi
+echo PASS
