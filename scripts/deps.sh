@@ -8,14 +8,16 @@ ONDORIA_RUN_PACKAGES=(
     qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2
 )
 
-# The tests, on top of the above (scripts/test): GoogleTest, the second compiler, the X server
-# and tools the window tests drive the program with, and the package checks.
+# The tests, on top of the above (scripts/test): GoogleTest, the second compiler, the X server,
+# the Wayland compositor and tools the window tests drive the program with, and the package
+# checks.
 ONDORIA_TEST_PACKAGES=(
     libgtest-dev
     clang
     xvfb xdotool imagemagick x11-utils openbox
     dpkg-dev file lintian desktop-file-utils appstream man-db librsvg2-bin
     at-spi2-core python3-pyatspi dbus-daemon dbus-bin xclip
+    sway xwayland qt6-wayland wtype grim stress-ng python3
 )
 
 # The benchmarks, on top of what building needs (scripts/bench, and scripts/test builds them).
