@@ -46,28 +46,26 @@ DisplayFailureReport::DisplayFailureReport() {
     previous = qInstallMessageHandler(&DisplayFailureReport::hold);
 }
 
-void DisplayFailureReport::opened() {
+DisplayFailureReport::~DisplayFailureReport() {
+    // Put back first: a message that comes while the held ones are passed on goes straight out.
+    qInstallMessageHandler(previous);
     QList<Message> messages;
     {
         const std::lock_guard lock(mutex);
-        if (!holding) {
-            return;
-        }
         holding = false;
         messages.swap(held);
     }
-    qInstallMessageHandler(previous);
     activeReport = nullptr;
     for (const Message &message : messages) {
-        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-        previous(message.type, context, message.text);
+        const QMessageLogContext context(
+            nullptr, 0, nullptr, message.category.isNull() ? nullptr : message.category.constData());
+        qt_message_output(message.type, context, message.text);
     }
 }
 
 void DisplayFailureReport::hold(QtMsgType type, const QMessageLogContext &context,
                                 const QString &text) {
     if (type == QtFatalMsg) {
-        // Qt's own words would be an abort with advice to reinstall; the cause is the session.
         std::fprintf(stderr,
                      "ondoria: cannot open a window: no display could be reached (%s, %s).\n"
                      "Run it in a desktop session, or set DISPLAY (X11) or WAYLAND_DISPLAY "
@@ -80,7 +78,7 @@ void DisplayFailureReport::hold(QtMsgType type, const QMessageLogContext &contex
     if (report) {
         const std::lock_guard lock(report->mutex);
         if (report->holding) {
-            report->held.append({type, QByteArray(context.category ? context.category : ""), text});
+            report->held.append({type, context.category ? QByteArray(context.category) : QByteArray(), text});
             return;
         }
     }

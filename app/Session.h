@@ -22,15 +22,13 @@ bool platformChosen(int argc, char *argv[]);
 void preferCompositorFrames();
 
 // While it exists, holds back Qt's messages; a fatal one (no platform could open a display) is
-// replaced by two lines that say what to set, and the process ends with status 1. Construct it
-// just before the application object and call opened() once that exists: the held messages are
-// passed on then.
+// replaced by two lines that say what to set, and the process ends with status 1. Make it just
+// before the application object and destroy it once that exists: the held messages are passed
+// on then. Qt's own words would be an abort, with advice to reinstall the program.
 class DisplayFailureReport {
 public:
     DisplayFailureReport();
-    ~DisplayFailureReport() { opened(); }
-
-    void opened();
+    ~DisplayFailureReport();
 
     DisplayFailureReport(const DisplayFailureReport &) = delete;
     DisplayFailureReport &operator=(const DisplayFailureReport &) = delete;
