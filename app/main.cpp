@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <QMessageBox>
+#include <optional>
 
 #include "app/Icon.h"
 #include "app/Main.h"
 #include "app/New.h"
+#include "app/Session.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -29,7 +31,15 @@ void ShowException(const Exception &error) {
 }  // namespace
 
 int main(int argc, char *argv[]) {
+    std::optional<DisplayFailureReport> displayFailure;
+    if (!platformChosen(argc, argv)) {
+        preferCompositorFrames();
+        displayFailure.emplace();
+    }
+    // Made before the application, so that it outlives the application's teardown.
+    std::optional<ExitWatchdog> exitWatchdog;
     QApplication application(argc, argv);
+    displayFailure.reset();
     QApplication::setWindowIcon(programIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("ondoria"));
     // The handlers let nothing through the event loop; this catches what making the windows
@@ -47,5 +57,8 @@ int main(int argc, char *argv[]) {
     } catch (...) {
         ShowException(Exception(QString()));
     }
+    // The windows are gone: only the platform's teardown is left, and it must not keep the
+    // process from ending.
+    exitWatchdog.emplace();
     return 0;
 }

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The real program in GNOME's Wayland session: a headless mutter with a 1920x1080 monitor and
+# its XWayland. There the program takes X11 so that mutter draws the frames: the main window
+# offers no maximising or resizing, the New canvas dialog no minimising, maximising or closing,
+# and the dialog belongs to the main window. New... brings the shown dialog to the keyboard, and
+# File > Exit ends the program with status 0 within the limit and nothing on standard error.
+#   mutter_test.sh PROGRAM
+set -euo pipefail
+program=$(realpath "$1")
+exit_limit=2
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# As for sway: an unprivileged user, who must be able to read the program.
+chmod 711 "$work"
+mkdir -m 755 "$work/bin"
+cp "$program" "$work/bin/"
+program=$work/bin/$(basename "$program")
+runtime=$work/runtime
+mkdir -m 700 "$runtime"
+if [ "$(id -u)" -eq 0 ]; then
+    chown nobody: "$runtime"
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+else
+    as_user=()
+fi
+in_session() {
+    exec env -i "${as_user[@]}" env PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
+        ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
+        ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} ${DISPLAY:+DISPLAY="$DISPLAY"} \
+        ${XAUTHORITY:+XAUTHORITY="$XAUTHORITY"} "$@"
+}
+as_session() { (in_session "$@"); }
+
+in_session dbus-run-session -- mutter --headless --wayland --virtual-monitor 1920x1080 \
+    --wayland-display=mutter-test >"$work/mutter.log" 2>&1 &
+pids+=($!)
+# Mutter starts its XWayland at once; its display and key are on its command line.
+xwayland=
+for i in $(seq 300); do
+    xwayland=$(pgrep -u "$(stat -c %u "$runtime")" -a Xwayland | grep -- "-auth $runtime/" || true)
+    [ -n "$xwayland" ] && [ -S "$runtime/mutter-test" ] && break
+    sleep 0.1
+done
+[ -n "$xwayland" ] || fail "mutter or its XWayland did not start: $(tail -n 5 "$work/mutter.log")"
+DISPLAY=$(awk '{ print $3 }' <<<"$xwayland")
+XAUTHORITY=$(sed -n 's/.* -auth \([^ ]*\).*/\1/p' <<<"$xwayland")
+export DISPLAY XAUTHORITY
+for i in $(seq 100); do
+    as_session xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+
+# GNOME's session as it names itself; the Wayland display is there too.
+in_session XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=mutter-test \
+    "$program" >"$work/app.out" 2>"$work/app.err" &
+app_pid=$!
+pids+=($app_pid)
+find_window() {
+    local i id
+    for i in $(seq 150); do
+        id=$(as_session xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+main=$(find_window '^Ondoria$') || fail "no X11 window titled Ondoria: the program did not take XWayland"
+actions() { as_session xprop -id "$1" _NET_WM_ALLOWED_ACTIONS; }
+[[ "$(as_session xprop -id "$main" WM_CLASS)" == *'"ondoria", "ondoria"'* ]] ||
+    fail "the window's class is not the desktop entry's: $(as_session xprop -id "$main" WM_CLASS)"
+for action in MAXIMIZE RESIZE FULLSCREEN; do
+    [[ "$(actions "$main")" != *"_NET_WM_ACTION_$action"* ]] ||
+        fail "mutter offers $action for the main window: $(actions "$main")"
+done
+
+as_session xdotool windowactivate --sync "$main" key alt+f sleep 0.4 key n
+dialog=$(find_window '^New canvas$') || fail "File > New... showed no dialog"
+for action in MINIMIZE MAXIMIZE RESIZE CLOSE; do
+    [[ "$(actions "$dialog")" != *"_NET_WM_ACTION_$action"* ]] ||
+        fail "mutter offers $action for the dialog: $(actions "$dialog")"
+done
+transient_for=$(as_session xprop -id "$dialog" WM_TRANSIENT_FOR | sed -n 's/.*window id # *//p')
+[ "$((transient_for))" = "$((main))" ] || fail "the dialog does not belong to the main window"
+
+# The main window to the front, then New... again: the dialog comes back with the keyboard.
+active() { as_session xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*window id # *//p'; }
+as_session xdotool windowactivate --sync "$main" key alt+f sleep 0.4 key n
+for i in $(seq 30); do
+    [ "$(($(active)))" = "$((dialog))" ] && break
+    sleep 0.1
+done
+[ "$(($(active)))" = "$((dialog))" ] || fail "New... did not bring the dialog back to the keyboard"
+
+as_session xdotool windowactivate --sync "$main" key alt+f sleep 0.4 key x
+started=$(date +%s%N)
+while kill -0 "$app_pid" 2>/dev/null && [ $(($(date +%s%N) - started)) -le $((exit_limit * 1000000000)) ]; do
+    sleep 0.02
+done
+kill -0 "$app_pid" 2>/dev/null && fail "the program still runs ${exit_limit}s after File > Exit"
+status=0
+wait "$app_pid" || status=$?
+[ $status -eq 0 ] || fail "File > Exit ended with status $status"
+if [ -s "$work/app.err" ]; then
+    cat "$work/app.err" >&2
+    fail "the program wrote to standard error"
+fi
+echo "PASS"
