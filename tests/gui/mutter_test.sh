@@ -11,10 +11,14 @@ exit_limit=2
 
 work=$(mktemp -d)
 pids=()
+groups=()
 cleanup() {
     local pid
     for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${groups[@]}"; do
+        kill -- "-$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
     rm -rf "$work"
@@ -46,9 +50,11 @@ in_session() {
 }
 as_session() { (in_session "$@"); }
 
-in_session dbus-run-session -- mutter --headless --wayland --virtual-monitor 1920x1080 \
+# In a session of its own: dbus-run-session does not pass its end on to mutter, nor mutter to its
+# XWayland, so they are ended as one group.
+in_session setsid dbus-run-session -- mutter --headless --wayland --virtual-monitor 1920x1080 \
     --wayland-display=mutter-test >"$work/mutter.log" 2>&1 &
-pids+=($!)
+groups+=($!)
 # Mutter starts its XWayland at once; its display and key are on its command line.
 xwayland=
 for i in $(seq 300); do
@@ -81,6 +87,27 @@ find_window() {
 }
 main=$(find_window '^Ondoria$') || fail "no X11 window titled Ondoria: the program did not take XWayland"
 actions() { as_session xprop -id "$1" _NET_WM_ALLOWED_ACTIONS; }
+# Succeeds when the program shows a menu: a window of its own that mutter does not manage.
+menu_shown() {
+    local window
+    for window in $(as_session xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+        as_session xwininfo -id "$window" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
+            return 0
+    done
+    return 1
+}
+# Opens the File menu of the main window and chooses the item with the given mnemonic once the
+# menu is shown: a key sent sooner lands in the wavelength field.
+choose_from_file_menu() {
+    local i
+    as_session xdotool windowactivate --sync "$main" key alt+f
+    for i in $(seq 300); do
+        menu_shown && break
+        sleep 0.1
+    done
+    menu_shown || fail "the File menu did not open"
+    as_session xdotool key "$1"
+}
 [[ "$(as_session xprop -id "$main" WM_CLASS)" == *'"ondoria", "ondoria"'* ]] ||
     fail "the window's class is not the desktop entry's: $(as_session xprop -id "$main" WM_CLASS)"
 for action in MAXIMIZE RESIZE FULLSCREEN; do
@@ -88,7 +115,7 @@ for action in MAXIMIZE RESIZE FULLSCREEN; do
         fail "mutter offers $action for the main window: $(actions "$main")"
 done
 
-as_session xdotool windowactivate --sync "$main" key alt+f sleep 0.4 key n
+choose_from_file_menu n
 dialog=$(find_window '^New canvas$') || fail "File > New... showed no dialog"
 for action in MINIMIZE MAXIMIZE RESIZE CLOSE; do
     [[ "$(actions "$dialog")" != *"_NET_WM_ACTION_$action"* ]] ||
@@ -99,14 +126,14 @@ transient_for=$(as_session xprop -id "$dialog" WM_TRANSIENT_FOR | sed -n 's/.*wi
 
 # The main window to the front, then New... again: the dialog comes back with the keyboard.
 active() { as_session xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*window id # *//p'; }
-as_session xdotool windowactivate --sync "$main" key alt+f sleep 0.4 key n
-for i in $(seq 30); do
+choose_from_file_menu n
+for i in $(seq 300); do
     [ "$(($(active)))" = "$((dialog))" ] && break
     sleep 0.1
 done
 [ "$(($(active)))" = "$((dialog))" ] || fail "New... did not bring the dialog back to the keyboard"
 
-as_session xdotool windowactivate --sync "$main" key alt+f sleep 0.4 key x
+choose_from_file_menu x
 started=$(date +%s%N)
 while kill -0 "$app_pid" 2>/dev/null && [ $(($(date +%s%N) - started)) -le $((exit_limit * 1000000000)) ]; do
     sleep 0.02

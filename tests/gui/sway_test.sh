@@ -17,11 +17,15 @@ exit_limit=2
 
 work=$(mktemp -d)
 pids=()
+groups=()
 failures=()
 cleanup() {
     local pid
     for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${groups[@]}"; do
+        kill -- "-$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
     rm -rf "$work"
@@ -69,9 +73,10 @@ output HEADLESS-1 resolution 1920x1080 scale 2
 exec printenv DISPLAY >$runtime/display
 END
 chmod 644 "$work/config"
+# In a session of its own, so that its XWayland and whatever it starts end with it.
 in_session WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-    sway -c "$work/config" >"$work/sway.log" 2>&1 &
-pids+=($!)
+    setsid sway -c "$work/config" >"$work/sway.log" 2>&1 &
+groups+=($!)
 for i in $(seq 100); do
     [ -s "$runtime/display" ] && break
     sleep 0.1
@@ -115,6 +120,19 @@ wait_for_windows() {
     return 1
 }
 keys() { as_session wtype -s 150 "$@"; }
+# wait_for_flag TITLE FLAG...: waits up to 30 seconds until the window with the title has one of
+# the flags (focused, urgent).
+wait_for_flag() {
+    local title=$1 i flag
+    shift
+    for i in $(seq 300); do
+        for flag in "$@"; do
+            [[ "$(window "$title")" == *"|"*"$flag"*"|"* ]] && return 0
+        done
+        sleep 0.1
+    done
+    return 1
+}
 # XWayland takes the keys of a second virtual keyboard with the first one's keymap: X clients
 # get theirs through the X server instead.
 x_keys=no
@@ -135,15 +153,28 @@ start_program() {
     pids+=($app_pid)
     wait_for_windows Ondoria 1 || fail "no window titled Ondoria appeared ($*)"
     main_id=$(window Ondoria | cut -d'|' -f6)
+    # Sway gives a new window the keyboard; keys sent before that would go elsewhere.
+    wait_for_flag Ondoria focused || fail "the new window did not get the keyboard ($*)"
 }
 focus_main() {
     as_session swaymsg "[con_id=$main_id] focus" >/dev/null
-    sleep 0.3
+    wait_for_flag Ondoria focused || fail "the main window did not get the keyboard back"
+}
+# choose_until KEY COMMAND...: File > KEY, sent again (after Escape) while the command does not
+# succeed: on a busy machine the menu may open after the item's key has already gone.
+choose_until() {
+    local key=$1 attempt
+    shift
+    for attempt in 1 2 3; do
+        file_menu "$key"
+        "$@" && return 0
+        keys -k Escape
+    done
+    return 1
 }
 # Waits for the program to end, at most the exit limit from now; sets app_status and took.
 wait_for_end() {
-    local started now
-    started=$(date +%s%N)
+    local started=${1:-$(date +%s%N)} now
     while kill -0 "$app_pid" 2>/dev/null; do
         now=$(date +%s%N)
         [ $((now - started)) -le $((exit_limit * 1000000000)) ] || break
@@ -161,6 +192,24 @@ wait_for_end() {
     fi
     app_status=0
     wait "$app_pid" || app_status=$?
+}
+
+# Chooses File > Exit and sets started to when it was chosen. The keys took effect when the window
+# goes; a menu that opened too late for them leaves the window, and File > Exit is chosen again,
+# timed from then. A teardown that hangs leaves no window, so it is still caught.
+exit_by_menu() {
+    local attempt i
+    for attempt in 1 2 3; do
+        started=$(date +%s%N)
+        file_menu x
+        for i in $(seq 40); do
+            [ -n "$(window Ondoria)" ] || return 0
+            sleep 0.05
+        done
+        kill -0 "$app_pid" 2>/dev/null || return 0
+        echo "the window is still shown 2 s after File > Exit: chosen again"
+        keys -k Escape
+    done
 }
 
 # One session of use, with the platform the given variables choose.
@@ -195,8 +244,7 @@ use_program() {
     echo "$way, error box: $(window Ondoria | tr '\n' ';')"
     focus_main
 
-    file_menu n
-    wait_for_windows "New canvas" 1 || fault "$way: File > New... showed no dialog"
+    choose_until n wait_for_windows "New canvas" 1 || fault "$way: File > New... showed no dialog"
     local stack
     stack=$(windows | cut -d'|' -f1 | tr '\n' ';')
     [[ "$stack" == *"Ondoria;"*"New canvas;"* ]] || fault "$way: the dialog is not above the main window: $stack"
@@ -204,15 +252,18 @@ use_program() {
     # The main window to the front, then New... again: the program asks for the dialog to be
     # activated. Sway's default is to mark it urgent instead (its focus_on_window_activation).
     focus_main
-    file_menu n
-    sleep 1
+    choose_until n wait_for_flag "New canvas" urgent focused
     echo "$way, New... again with sway's default: $(window 'New canvas')"
     [[ "$(window 'New canvas')" == *"|"*urgent* || "$(window 'New canvas')" == *focused* ]] ||
         fault "$way: New... did not ask for the dialog to be activated: $(window 'New canvas')"
     as_session swaymsg 'focus_on_window_activation focus' >/dev/null
     focus_main
-    file_menu n
-    sleep 1
+    if [ $way = xwayland ]; then
+        file_menu n
+        sleep 1
+    else
+        choose_until n wait_for_flag "New canvas" focused
+    fi
     # Sway 1.7 then gives the dialog the keyboard but leaves it below the main window.
     echo "$way, New... again when sway honours activation, bottom to top: $(windows | tr '\n' ';')"
     # Sway 1.7 honours it for Wayland windows only; X11 windows stay marked urgent.
@@ -224,12 +275,13 @@ use_program() {
     # File > Exit from the main window. Through XWayland the X server's test keys reach the
     # program no more once sway has left a window marked urgent: the window is closed instead.
     focus_main
+    started=$(date +%s%N)
     if [ $x_keys = yes ]; then
         as_session swaymsg "[con_id=$main_id] kill" >/dev/null
     else
-        file_menu x
+        exit_by_menu
     fi
-    wait_for_end
+    wait_for_end "${started:-}"
     [ "$app_status" = 0 ] || fault "$way: the program ended with status $app_status"
     if [ -s "$work/app.err" ]; then
         fault "$way: the program wrote to standard error: $(head -c 2000 "$work/app.err")"
@@ -260,14 +312,13 @@ for cycle in $(seq "$cycles"); do
     # The sanitizers' run-time must come first; the preloaded library is ours and harmless.
     start_program XDG_SESSION_TYPE=wayland ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
         "${preload[@]}"
-    # The window shown and ready for keys.
-    sleep 0.5
+    started=$(date +%s%N)
     if [[ $how == closing* ]]; then
         as_session swaymsg "[con_id=$main_id] kill" >/dev/null
     else
-        file_menu x
+        exit_by_menu
     fi
-    wait_for_end
+    wait_for_end "$started"
     if [ "$app_status" != 0 ]; then
         fault "cycle $cycle ($how): status $app_status after ${took}s"
     else
