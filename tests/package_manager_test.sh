@@ -7,22 +7,7 @@
 set -euo pipefail
 source "$1/scripts/deps.sh"
 
-work=$(mktemp -d)
-holder= apt_get=
-cleanup() {
-    local pid
-    for pid in $holder $apt_get; do
-        kill "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/scratch.sh"
 
 mkdir -p "$work/dpkg" "$work/lists/partial" "$work/cache/archives/partial" "$work/parts" \
     "$work/sources"
@@ -56,6 +41,7 @@ while not os.path.exists(os.path.join(sys.argv[2], "release")):
     time.sleep(0.05)
 PY
     holder=$!
+    pids+=($holder)
     wait_for "the stand-in holding $1" test -e "$work/held"
 }
 
@@ -87,6 +73,7 @@ grep -q "Could not get lock $work/lists/lock" "$work/plain.log" ||
 # The set-up's apt-get waits, says so once, and updates once the lock is released.
 ONDORIA_LOCK_WAIT=120 ondoria_apt_get update -qq >"$work/wait.out" 2>"$work/wait.err" &
 apt_get=$!
+pids+=($apt_get)
 wait_for "the message that the set-up waits" grep -q 'Waiting for the package manager' "$work/wait.err"
 release
 status=0
@@ -103,6 +90,7 @@ message="Waiting for the package manager ($work/lists/lock is held by process "
 hold "$work/dpkg/lock-frontend"
 ONDORIA_LOCK_WAIT=2 ondoria_apt_get update -qq >"$work/give-up.out" 2>"$work/give-up.err" &
 apt_get=$!
+pids+=($apt_get)
 wait_for "the wait to give up" eval '! kill -0 $apt_get 2>/dev/null'
 status=0
 wait "$apt_get" || status=$?

@@ -9,46 +9,11 @@ set -euo pipefail
 program=$(realpath "$1")
 exit_limit=2
 
-work=$(mktemp -d)
-pids=()
-groups=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${groups[@]}"; do
-        kill -- "-$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/../scratch.sh"
+source "$(dirname "$0")/session.sh"
 
-# As for sway: an unprivileged user, who must be able to read the program.
-chmod 711 "$work"
-mkdir -m 755 "$work/bin"
-cp "$program" "$work/bin/"
-program=$work/bin/$(basename "$program")
-runtime=$work/runtime
-mkdir -m 700 "$runtime"
-if [ "$(id -u)" -eq 0 ]; then
-    chown nobody: "$runtime"
-    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-else
-    as_user=()
-fi
-in_session() {
-    exec env -i "${as_user[@]}" env PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
-        ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
-        ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} ${DISPLAY:+DISPLAY="$DISPLAY"} \
-        ${XAUTHORITY:+XAUTHORITY="$XAUTHORITY"} "$@"
-}
-as_session() { (in_session "$@"); }
+session_copy "$program"
+program=${copied[0]}
 
 # In a session of its own: dbus-run-session does not pass its end on to mutter, nor mutter to its
 # XWayland, so they are ended as one group.

@@ -15,58 +15,17 @@ parts=${4:-session exits}
 # The longest a File > Exit or a close may take, in seconds.
 exit_limit=2
 
-work=$(mktemp -d)
-pids=()
-groups=()
+source "$(dirname "$0")/../scratch.sh"
+source "$(dirname "$0")/session.sh"
 failures=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${groups[@]}"; do
-        kill -- "-$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 # A fault that leaves the session usable: the test goes on, and fails at the end.
 fault() {
     echo "FAULT: $*" >&2
     failures+=("$*")
 }
 
-# sway refuses to run as root: the session and every client run as an unprivileged user, which
-# must be able to read the program, so the program and the library are copied where it can.
-chmod 711 "$work"
-mkdir -m 755 "$work/bin"
-cp "$program" "$hang_library" "$work/bin/"
-program=$work/bin/$(basename "$program")
-hang_library=$work/bin/$(basename "$hang_library")
-runtime=$work/runtime
-mkdir -m 700 "$runtime"
-if [ "$(id -u)" -eq 0 ]; then
-    chown nobody: "$runtime"
-    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-else
-    as_user=()
-fi
-# Runs a command as that user, in the session, with nothing else from the caller's environment
-# but the sanitizers' settings. Run in the background, it takes the place of the subshell, so
-# that $! is the command's own process.
-in_session() {
-    exec env -i "${as_user[@]}" env PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
-        ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
-        ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY="$WAYLAND_DISPLAY"} \
-        ${SWAYSOCK:+SWAYSOCK="$SWAYSOCK"} "$@"
-}
-# The same in the foreground.
-as_session() { (in_session "$@"); }
+session_copy "$program" "$hang_library"
+program=${copied[0]} hang_library=${copied[1]}
 
 cat >"$work/config" <<END
 output HEADLESS-1 resolution 1920x1080 scale 2

@@ -1,25 +1,9 @@
 # Sourced by the tests that need a real X server: starts Xvfb on a free display, and stops it
 # and everything the test started when the test ends, however it ends.
 
-work=$(mktemp -d)
-pids=()
+source "$(dirname "${BASH_SOURCE[0]}")/../scratch.sh"
 # Where this file lies, for the helpers beside it; a test may change directory.
 gui_tests=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 # How long a wait for what a test checks may last before the test fails. Long, since a busy
 # machine can take seconds over what takes milliseconds when idle; a passing test never waits it

@@ -1,0 +1,38 @@
+# Sourced by the tests that run a Wayland compositor (after tests/scratch.sh): the compositor and
+# every client run as an unprivileged user, since sway refuses to run as root, in a runtime folder
+# of their own, $runtime. The user must be able to read the programs, so they are copied where it
+# can: session_copy PROGRAM... sets copied to the copies.
+
+unset DISPLAY XAUTHORITY WAYLAND_DISPLAY SWAYSOCK
+chmod 711 "$work"
+mkdir -m 755 "$work/bin"
+runtime=$work/runtime
+mkdir -m 700 "$runtime"
+if [ "$(id -u)" -eq 0 ]; then
+    chown nobody: "$runtime"
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+else
+    as_user=()
+fi
+
+session_copy() {
+    cp "$@" "$work/bin/"
+    copied=()
+    local file
+    for file in "$@"; do
+        copied+=("$work/bin/$(basename "$file")")
+    done
+}
+
+# Runs a command as that user, in the session, with nothing from the caller's environment but
+# the displays the test has set and the sanitizers' settings. Run in the background, it takes the
+# place of the subshell, so that $! is the command's own process.
+in_session() {
+    exec env -i "${as_user[@]}" env PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
+        ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
+        ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
+        ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY="$WAYLAND_DISPLAY"} ${SWAYSOCK:+SWAYSOCK="$SWAYSOCK"} \
+        ${DISPLAY:+DISPLAY="$DISPLAY"} ${XAUTHORITY:+XAUTHORITY="$XAUTHORITY"} "$@"
+}
+# The same in the foreground.
+as_session() { (in_session "$@"); }
