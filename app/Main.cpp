@@ -117,9 +117,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), Timer1(new QTimer(this)) 
             designedPlaces.append({control, control->pos()});
         }
     }
-    placeOnScreen(this, windowPosition, {pictureAreaRoom(), [this](QSize givenUp) {
-                                             givePictureAreaUp(givenUp);
-                                         }});
+    placeOnScreen(this, windowPosition,
+                  {pictureAreaRoom(), [this](QSize givenUp) { givePictureAreaUp(givenUp); }});
     ScrollBox1->viewport()->setBackgroundRole(QPalette::Window);
     showPhase(Label1->text());
 
@@ -137,9 +136,9 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), Timer1(new QTimer(this)) 
 QSize TForm1::pictureAreaRoom() const {
     // The controls below the picture stay whole: the phase read-out with room for its widest text.
     int rowEnd = 0;
-    for (const QWidget *control : {static_cast<QWidget *>(Button1), static_cast<QWidget *>(Edit1),
-                                   static_cast<QWidget *>(StaticText1),
-                                   static_cast<QWidget *>(StaticText2)}) {
+    for (const QWidget *control :
+         {static_cast<QWidget *>(Button1), static_cast<QWidget *>(Edit1),
+          static_cast<QWidget *>(StaticText1), static_cast<QWidget *>(StaticText2)}) {
         rowEnd = std::max(rowEnd, control->geometry().right() + 1);
     }
     rowEnd = std::max(rowEnd, Label1->x() + Label1->fontMetrics().horizontalAdvance(widestPhase));

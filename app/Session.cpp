@@ -58,7 +58,8 @@ DisplayFailureReport::~DisplayFailureReport() {
     activeReport = nullptr;
     for (const Message &message : messages) {
         const QMessageLogContext context(
-            nullptr, 0, nullptr, message.category.isNull() ? nullptr : message.category.constData());
+            nullptr, 0, nullptr,
+            message.category.isNull() ? nullptr : message.category.constData());
         qt_message_output(message.type, context, message.text);
     }
 }
@@ -78,7 +79,8 @@ void DisplayFailureReport::hold(QtMsgType type, const QMessageLogContext &contex
     if (report) {
         const std::lock_guard lock(report->mutex);
         if (report->holding) {
-            report->held.append({type, context.category ? QByteArray(context.category) : QByteArray(), text});
+            report->held.append(
+                {type, context.category ? QByteArray(context.category) : QByteArray(), text});
             return;
         }
     }

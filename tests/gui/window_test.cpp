@@ -1,4 +1,5 @@
 // The main window and the New canvas dialog, driven through their widgets.
+#include <qpa/qplatformnativeinterface.h>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -21,7 +22,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
-#include <qpa/qplatformnativeinterface.h>
 #include <cstring>
 #include <memory>
 
@@ -91,8 +91,8 @@ void setScreenSize(QSize size) {
     const auto setConfiguration = reinterpret_cast<SetConfiguration>(
         platform->nativeResourceForIntegration("setConfiguration"));
     QVERIFY(setConfiguration != nullptr);
-    const QJsonObject screen{{"name", ""}, {"x", 0}, {"y", 0}, {"width", size.width()},
-                             {"height", size.height()}};
+    const QJsonObject screen{
+        {"name", ""}, {"x", 0}, {"y", 0}, {"width", size.width()}, {"height", size.height()}};
     setConfiguration(QJsonObject{{"screens", QJsonArray{screen}}}, platform);
     QTRY_COMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), size);
 }
@@ -101,8 +101,11 @@ void setScreenSize(QSize size) {
 constexpr QSize usualScreen(800, 800);
 
 QString describe(const QRect &rect) {
-    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(
-        rect.height());
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
 }
 
 }  // namespace
@@ -578,16 +581,17 @@ private slots:
             setScreenSize(screen);
             const QRect available = Form1->screen()->availableGeometry();
             const QMargins frame = Form1->windowHandle()->frameMargins();
-            const QString step = QStringLiteral("on %1x%2").arg(screen.width()).arg(screen.height());
+            const QString step =
+                QStringLiteral("on %1x%2").arg(screen.width()).arg(screen.height());
             // The window gives up what it runs over by, or all its room, and no more.
             const QSize expected = designed.boundedTo(available.size().shrunkBy(frame))
                                        .expandedTo(designed - Form1->pictureAreaRoom());
             QTRY_COMPARE_WITH_TIMEOUT(Form1->size(), expected, 5000);
             const QRect frameGeometry = Form1->frameGeometry();
             if (expected.boundedTo(available.size().shrunkBy(frame)) == expected) {
-                QVERIFY2(available.contains(frameGeometry),
-                         qPrintable(step + QStringLiteral(": the frame at ") +
-                                    describe(frameGeometry)));
+                QVERIFY2(
+                    available.contains(frameGeometry),
+                    qPrintable(step + QStringLiteral(": the frame at ") + describe(frameGeometry)));
             } else {
                 QCOMPARE(frameGeometry.topLeft(), available.topLeft());
             }
@@ -596,14 +600,14 @@ private slots:
             const QRect area = Form1->ScrollBox1->geometry();
             QCOMPARE(area.topLeft(), designedArea.topLeft());
             QCOMPARE(designedArea.size() - area.size(), designed - Form1->size());
-            for (QWidget *control : {static_cast<QWidget *>(Form1->Button1),
-                                     static_cast<QWidget *>(Form1->StaticText1),
-                                     static_cast<QWidget *>(Form1->Edit1),
-                                     static_cast<QWidget *>(Form1->StaticText2),
-                                     static_cast<QWidget *>(Form1->Label1)}) {
-                QVERIFY2(whole(control), qPrintable(step + QLatin1Char(' ') +
-                                                     control->objectName() + QStringLiteral(" at ") +
-                                                     describe(control->geometry())));
+            for (QWidget *control :
+                 {static_cast<QWidget *>(Form1->Button1),
+                  static_cast<QWidget *>(Form1->StaticText1), static_cast<QWidget *>(Form1->Edit1),
+                  static_cast<QWidget *>(Form1->StaticText2),
+                  static_cast<QWidget *>(Form1->Label1)}) {
+                QVERIFY2(whole(control),
+                         qPrintable(step + QLatin1Char(' ') + control->objectName() +
+                                    QStringLiteral(" at ") + describe(control->geometry())));
                 QCOMPARE(control->y() - area.bottom(), rowGap);
             }
             QVERIFY(whole(Form1->MainMenu1));
