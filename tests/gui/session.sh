@@ -1,7 +1,8 @@
 # Sourced by the tests that run a Wayland compositor (after tests/scratch.sh): the compositor and
 # every client run as an unprivileged user, since sway refuses to run as root, in a runtime folder
-# of their own, $runtime. The user must be able to read the programs, so they are copied where it
-# can: session_copy PROGRAM... sets copied to the copies.
+# of their own, $runtime. The user must be able to read the programs, and the checkout may lie
+# where it cannot (a private temporary folder), so they are copied where it can: session_copy
+# PROGRAM... sets copied to the copies.
 
 unset DISPLAY XAUTHORITY WAYLAND_DISPLAY SWAYSOCK
 chmod 711 "$work"
@@ -13,6 +14,13 @@ if [ "$(id -u)" -eq 0 ]; then
     as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 else
     as_user=()
+fi
+
+# The leak checker's suppressions, too, wherever the checkout lies.
+if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]*) ]]; then
+    cp "${BASH_REMATCH[1]}" "$work/bin/lsan.supp"
+    chmod 644 "$work/bin/lsan.supp"
+    LSAN_OPTIONS=${LSAN_OPTIONS/"${BASH_REMATCH[1]}"/"$work/bin/lsan.supp"}
 fi
 
 session_copy() {
