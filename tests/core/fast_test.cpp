@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "each_level.h"
+#include "markers.h"
 #include "oracle.h"
 #include "render/render.h"
 #include "simd/level.h"
@@ -36,26 +37,6 @@ struct WaveCase {
     std::uint32_t width, height, sourceX, sourceY;
     float lambda, reach, phase;
 };
-
-// Written over every sample before a fast call: a signalling NaN, which no arithmetic produces,
-// so a sample the kernel leaves alone cannot pass for a value that reused memory still holds.
-constexpr std::uint32_t sampleMarkerBits = 0x7fa5a5a5u;
-// Written over every pixel byte before a fast convert, for the same reason.
-constexpr std::uint8_t byteMarker = 0xa5;
-
-void markSamples(layer &field) {
-    const auto [width, height] = field.getSize();
-    float marker;
-    std::memcpy(&marker, &sampleMarkerBits, sizeof marker);
-    for (std::uint32_t x = 0; x < width; ++x) {
-        std::fill_n(field.getGrid()[x], height, marker);
-    }
-}
-
-void markPixels(render &renderer) {
-    const auto [width, height] = renderer.getSize();
-    std::memset(renderer.getPixels(), byteMarker, std::size_t(width) * height * 4);
-}
 
 // Every sample of a fast frame against the literal frame, comparing bits (so -0.0 and 0.0 and
 // NaN payloads count). Names the case, the level, the first few differing samples and how many

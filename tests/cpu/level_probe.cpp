@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "markers.h"
 #include "render/render.h"
 #include "simd/level.h"
 #include "wave/sine.h"
@@ -23,10 +24,6 @@ constexpr std::uint32_t canvasSize = 1000;
 constexpr std::uint32_t sourceX = 10, sourceY = 10;
 constexpr float defaultLambda = 50;
 
-// Written over every sample and pixel byte before a fast call, so that one left unwritten cannot
-// pass for a value that reused memory still holds: a signalling NaN, which no arithmetic makes.
-constexpr std::uint32_t sampleMarkerBits = 0x7fa5a5a5u;
-constexpr std::uint8_t byteMarker = 0xa5;
 
 struct FrameCase {
     const char *name;
@@ -51,14 +48,6 @@ std::uint32_t bitsOf(float value) {
     return bits;
 }
 
-void markSamples(layer &field) {
-    const auto [width, height] = field.getSize();
-    float marker;
-    std::memcpy(&marker, &sampleMarkerBits, sizeof marker);
-    for (std::uint32_t x = 0; x < width; ++x) {
-        std::fill_n(field.getGrid()[x], height, marker);
-    }
-}
 
 // The number of samples whose bits differ; prints the first of them.
 std::int64_t countDifferentSamples(const std::string &what, sine &fast, sine &literal) {
@@ -115,7 +104,7 @@ std::int64_t checkCase(const FrameCase &c) {
 
         // Converts the literal samples, so a convert fault is not hidden by a compute one.
         render renderer(&literal);
-        std::memset(renderer.getPixels(), byteMarker, bytes);
+        markPixels(renderer);
         const std::uint8_t *pixels = renderer.convert();
         levelDiffering += countDifferentBytes(
             what + ", convert", std::vector<std::uint8_t>(pixels, pixels + bytes), literalBytes);
