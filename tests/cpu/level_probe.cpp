@@ -24,7 +24,6 @@ constexpr std::uint32_t canvasSize = 1000;
 constexpr std::uint32_t sourceX = 10, sourceY = 10;
 constexpr float defaultLambda = 50;
 
-
 struct FrameCase {
     const char *name;
     std::uint32_t size;
@@ -47,7 +46,6 @@ std::uint32_t bitsOf(float value) {
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
 }
-
 
 // The number of samples whose bits differ; prints the first of them.
 std::int64_t countDifferentSamples(const std::string &what, sine &fast, sine &literal) {
