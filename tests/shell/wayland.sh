@@ -1,4 +1,4 @@
-# Sourced by the tests that run a Wayland compositor (after tests/scratch.sh): the compositor and
+# Sourced by the tests that run a Wayland compositor (after tests/shell/scratch.sh): the compositor and
 # every client run as an unprivileged user, since sway refuses to run as root, in a runtime folder
 # of their own, $runtime. The user must be able to read the programs, and the checkout may lie
 # where it cannot (a private temporary folder), so they are copied where it can: session_copy

@@ -15,8 +15,8 @@ parts=${4:-session exits}
 # The longest a File > Exit or a close may take, in seconds.
 exit_limit=2
 
-source "$(dirname "$0")/../scratch.sh"
-source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/../shell/scratch.sh"
+source "$(dirname "$0")/../shell/wayland.sh"
 failures=()
 # A fault that leaves the session usable: the test goes on, and fails at the end.
 fault() {

@@ -6,7 +6,7 @@
 #   window_manager_test.sh PROGRAM
 set -euo pipefail
 program=$1
-source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/../shell/x11.sh"
 
 # A common laptop screen; at 125 % the window at its designed place would run off the bottom.
 start_xvfb 1366x768

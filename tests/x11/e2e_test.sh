@@ -6,7 +6,7 @@
 set -euo pipefail
 program=$1
 expected_frame=$2
-source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/../shell/x11.sh"
 
 start_xvfb
 # The phase, and so the tick shown, is read through assistive technology.

@@ -1,9 +1,9 @@
 # Sourced by the tests that need a real X server: starts Xvfb on a free display, and stops it
 # and everything the test started when the test ends, however it ends.
 
-source "$(dirname "${BASH_SOURCE[0]}")/../scratch.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/scratch.sh"
 # Where this file lies, for the helpers beside it; a test may change directory.
-gui_tests=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+test_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")/../tools" && pwd)
 
 # How long a wait for what a test checks may last before the test fails. Long, since a busy
 # machine can take seconds over what takes milliseconds when idle; a passing test never waits it
@@ -103,14 +103,14 @@ start_accessibility_bus() {
 # The program's windows as assistive technology sees them, one object a line:
 # role|name|description|names of the objects that label it.
 accessible_objects() {
-    /usr/bin/python3 "$gui_tests/accessible_objects.py" ondoria
+    /usr/bin/python3 "$test_tools/accessible_objects.py" ondoria
 }
 
 # accessible_value ROLE NAME: what the program's one object with that role and name holds for
 # assistive technology: the text of a text field, the description of anything else. Fails when
 # there is no such object, or the windows changed under the walk.
 accessible_value() {
-    /usr/bin/python3 "$gui_tests/accessible_objects.py" ondoria "$1" "$2"
+    /usr/bin/python3 "$test_tools/accessible_objects.py" ondoria "$1" "$2"
 }
 
 # Sets ticks to the number of timer ticks the program has run, from the phase it shows (0.02 a

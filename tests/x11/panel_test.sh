@@ -8,7 +8,7 @@ set -euo pipefail
 program=$1
 scale=$3
 panel_height=$4
-source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/../shell/x11.sh"
 
 start_xvfb "$2"
 # A desktop's scale reaches Qt on X11 as the X resource Xft.dpi (GNOME, Plasma and Xfce set it).
@@ -55,7 +55,7 @@ wait_for window_in_work_area "$app_window" ||
 
 # Assistive technology gives places in the desktop's scaled pixels, as the desktop's own toolkits
 # do; the pointer moves in screen pixels.
-places() { /usr/bin/python3 "$(dirname "$0")/accessible_places.py" ondoria 2>/dev/null || true; }
+places() { /usr/bin/python3 "$test_tools/accessible_places.py" ondoria 2>/dev/null || true; }
 # Prints the screen rectangle, left top right bottom, of the object with the given role and name.
 place_of() {
     local x y w h

@@ -9,8 +9,8 @@ set -euo pipefail
 program=$(realpath "$1")
 exit_limit=2
 
-source "$(dirname "$0")/../scratch.sh"
-source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/../shell/scratch.sh"
+source "$(dirname "$0")/../shell/wayland.sh"
 
 session_copy "$program"
 program=${copied[0]}

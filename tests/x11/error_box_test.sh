@@ -7,7 +7,7 @@
 set -euo pipefail
 program=$(realpath "$1")
 expected_frame=$(realpath "$2")
-source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/../shell/x11.sh"
 
 start_xvfb
 # Without a window manager nothing would give the box the focus in the first place.

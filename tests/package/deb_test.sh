@@ -7,7 +7,7 @@
 #   deb_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
-source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/../shell/x11.sh"
 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log") ||
     fail "cpack: $(cat "$work/cpack.log")"

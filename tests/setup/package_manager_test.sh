@@ -7,7 +7,7 @@
 set -euo pipefail
 source "$1/scripts/deps.sh"
 
-source "$(dirname "$0")/scratch.sh"
+source "$(dirname "$0")/../shell/scratch.sh"
 
 mkdir -p "$work/dpkg" "$work/lists/partial" "$work/cache/archives/partial" "$work/parts" \
     "$work/sources"
