@@ -22,6 +22,20 @@ ONDORIA_TEST_PACKAGES=(
     sway mutter xwayland qt6-wayland wtype grim stress-ng
 )
 
+# Building for Windows (scripts/windows): Debian's mingw-w64 compilers, and Qt's tools for this
+# machine with dpkg-source, since Qt for Windows is built here from Debian's qt6-base source
+# (scripts/qt-windows.sh); NSIS makes the installer and Python the icon file.
+ONDORIA_WINDOWS_PACKAGES=(
+    cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix qt6-base-dev-tools nsis python3
+)
+
+# The Windows suite of scripts/test, on top of the above: Wine to run what is built, with its own
+# fonts (only recommended by wine, and without them every control falls back to a serif face),
+# and GoogleTest's sources to build for Windows.
+ONDORIA_WINDOWS_TEST_PACKAGES=(
+    wine fonts-wine googletest
+)
+
 # The benchmarks, on top of what building needs (scripts/bench, and scripts/test builds them).
 ONDORIA_BENCH_PACKAGES=(
     libbenchmark-dev
