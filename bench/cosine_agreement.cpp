@@ -9,6 +9,7 @@
 //
 //   cosine_agreement [options] compare LAMBDA...   figures per range of ticks, for each wavelength
 //   cosine_agreement [options] hashes LAMBDA       one hash of the cosines' bits per tick
+//   cosine_agreement [--cos NAME] cases            the same for the whole frames the tests use
 //   cosine_agreement [--cos NAME] bits ANGLE...    the cosine of each angle, as C hex floats
 //
 // options:
@@ -357,6 +358,79 @@ int hashes(const Options &o, float lambda) {
     return 0;
 }
 
+// The whole frames the tests hold the core to (tests/core/wave_test.cpp; the frame update's and
+// the window tests' first ticks at their wavelengths), each pixel's cosine as the literal code
+// asks for it.
+int cases(const Options &o) {
+    struct Case {
+        const char *name;
+        std::uint32_t width, height, sourceX, sourceY;
+        float lambda, reach, phase;
+    };
+    std::vector<Case> frames = {
+        {"1x1 at its source", 1, 1, 0, 0, 50, 0, 0.02f},
+        {"3x7, source inside", 3, 7, 1, 5, 7.25f, 0, 0.5f},
+        {"17x1, source right of the grid", 17, 1, 40, 0, 3, 0, 1},
+        {"1023x9, fall-off 16", 1023, 9, 10, 4, 50, 16, 0.3f},
+        {"64x64, fall-off 300", 64, 64, 10, 10, 20, 300, 2},
+        {"40x30, source far below and right", 40, 30, 4000000000u, 3000000000u, 333, 0, 0.1f},
+        {"40x30, far source off the floats", 40, 30, 50000017u, 30000011u, 333, 0, 0.1f},
+        {"50x50, negative wavelength", 50, 50, 10, 10, -50, 0, 0.02f},
+        {"50x50, wavelength 1e-3", 50, 50, 10, 10, 1e-3f, 0, 0.02f},
+        {"50x50, wavelength 1e6", 50, 50, 10, 10, 1e6f, 0, 0.02f},
+        {"50x50, large phase", 50, 50, 10, 10, 50, 0, 1e7f},
+        {"default, wavelength 0.5, phase 0.42", 1000, 1000, 10, 10, 0.5f, 0, 0.42f},
+        {"default, wavelength 7.25, phase 3", 1000, 1000, 10, 10, 7.25f, 0, 3},
+    };
+    const std::vector<float> phase = phases(10);
+    static std::vector<std::string> names;
+    names.reserve(50);
+    for (const float lambda : {50.0f, 75.0f, 30.0f, -50.0f, 7.25f}) {
+        for (int tick = 1; tick <= 10; ++tick) {
+            char name[64];
+            std::snprintf(name, sizeof name, "default, wavelength %g, tick %d", double(lambda),
+                          tick);
+            names.push_back(name);
+            frames.push_back(
+                {names.back().c_str(), 1000, 1000, 10, 10, lambda, 0, phase[std::size_t(tick)]});
+        }
+    }
+    std::printf("%-40s %9s %9s %7s %7s\n", "frame", "pixels", "cosines", "floats", "greys");
+    for (const Case &c : frames) {
+        const Wave wave{c.sourceX, c.sourceY, c.lambda, c.reach, c.phase};
+        std::uint64_t pixels = 0, cosines = 0, floats = 0, greys = 0;
+        for (std::uint32_t x = 0; x < c.width; ++x) {
+            for (std::uint32_t y = 0; y < c.height; ++y) {
+                const double dx = double(c.sourceX) - double(x);
+                const double dy = double(c.sourceY) - double(y);
+                const float r = float(std::hypot(dx, dy));
+                float a = 1;
+                if (c.reach != 0) {
+                    a = float(1.0 - std::sqrt(double(r) / double(c.reach)));
+                    if (!(a >= 0)) {
+                        a = 0;
+                    }
+                }
+                const double theta = thetaOf(r, c.lambda, c.phase);
+                const double glibc = std::cos(theta), other = o.cosine(theta);
+                const float fl = float(glibc * double(a)), fo = float(other * double(a));
+                if (bitsOf(fl) != bitsOf(sampleAt(wave, r))) {
+                    std::fprintf(stderr, "%s: the restated sample is not the literal code's\n",
+                                 c.name);
+                    return 2;
+                }
+                ++pixels;
+                cosines += bitsOf(glibc) != bitsOf(other);
+                floats += bitsOf(fl) != bitsOf(fo);
+                greys += greyLevel(fl) != greyLevel(fo);
+            }
+        }
+        std::printf("%-40s %9" PRIu64 " %9" PRIu64 " %7" PRIu64 " %7" PRIu64 "\n", c.name, pixels,
+                    cosines, floats, greys);
+    }
+    return 0;
+}
+
 int bits(const Options &o, const std::vector<double> &angles) {
     for (const double theta : angles) {
         std::printf("%a %a\n", theta, o.cosine(theta));
@@ -369,7 +443,7 @@ int usage() {
         stderr,
         "usage: cosine_agreement [--ticks N] [--stride K] [--block B] [--first N] "
         "[--cos libm|x87|core|port-sse2|port-fma] compare LAMBDA... | hashes LAMBDA | bits "
-        "ANGLE...\n");
+        "ANGLE... | cases\n");
     return 2;
 }
 
@@ -419,6 +493,9 @@ int main(int argc, char **argv) {
     for (; i < argc; ++i) {
         lambdas.push_back(std::strtof(argv[i], nullptr));
         angles.push_back(std::strtod(argv[i], nullptr));
+    }
+    if (mode == "cases" && angles.empty()) {
+        return cases(o);
     }
     if (mode == "bits" && !angles.empty()) {
         return bits(o, angles);
