@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "wave/cosine.h"
+
 namespace oracle {
 
 // The sample of pixel (x, y).
@@ -28,7 +30,7 @@ inline float sample(std::uint32_t sourceX, std::uint32_t sourceY, std::uint32_t 
     const double ring = static_cast<double>(distance) * 2.0;
     const double angle = (ring * pi) / static_cast<double>(lambda) -
                          static_cast<double>(phase) * static_cast<double>(lambda);
-    return static_cast<float>(std::cos(angle) * static_cast<double>(amplitude));
+    return static_cast<float>(waveCosine(angle) * static_cast<double>(amplitude));
 }
 
 // The grey byte of a sample. A negative fraction never exceeds one half, so negative values

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "simd/level.h"
+#include "wave/cosine.h"
 #include "wave/sine_fast.h"
 
 sine::sine(std::uint32_t width, std::uint32_t height) : layer(width, height) {}
@@ -48,5 +49,5 @@ float sampleAt(const Wave &wave, float r) {
     }
     const double theta = (double(r) * 2 * std::numbers::pi) / double(wave.lambda) -
                          double(wave.phase) * double(wave.lambda);
-    return float(std::cos(theta) * double(a));
+    return float(waveCosine(theta) * double(a));
 }

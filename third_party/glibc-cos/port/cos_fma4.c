@@ -1,0 +1,5 @@
+/* glibc's cos and sin as its x86-64 build compiles them for the fma4 variant
+   (sysdeps/x86_64/fpu/multiarch/s_sin-fma4.c), under names of this port.  */
+#define __cos ondoria_glibc_cos_fma4
+#define __sin ondoria_glibc_sin_fma4
+#include "s_sin.c"
