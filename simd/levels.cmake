@@ -34,7 +34,8 @@ ondoria_vector_level(avx512 PROCESSOR x86_64 FLAGS -mavx512f FEATURE avx512f)
 
 # ondoria_write_level_list(<file> <level>...) writes the header that hands the levels the build
 # has to C++: ONDORIA_VECTOR_LEVELS(LEVEL) expands to LEVEL(<name>, <check>) for each, lowest
-# first, where <check> tells at run time whether the processor has it.
+# first, where <check> tells at run time whether the processor has it; ONDORIA_VECTOR_LEVELS(LEVEL,
+# <argument>...) to LEVEL(<name>, <check>, <argument>...).
 function(ondoria_write_level_list file)
     set(entries "")
     foreach(name IN LISTS ARGN)
@@ -42,12 +43,12 @@ function(ondoria_write_level_list file)
         if(NOT ONDORIA_LEVEL_FEATURE_${name} STREQUAL "")
             set(check "__builtin_cpu_supports(\"${ONDORIA_LEVEL_FEATURE_${name}}\")")
         endif()
-        string(APPEND entries " \\\n    LEVEL(${name}, ${check})")
+        string(APPEND entries " \\\n    LEVEL(${name}, ${check} __VA_OPT__(,) __VA_ARGS__)")
     endforeach()
     file(CONFIGURE OUTPUT ${file} @ONLY CONTENT
 "#pragma once
 
 // Written by CMake from simd/levels.cmake, where the levels are listed: those this build has.
-#define ONDORIA_VECTOR_LEVELS(LEVEL)@entries@
+#define ONDORIA_VECTOR_LEVELS(LEVEL, ...)@entries@
 ")
 endfunction()

@@ -59,16 +59,11 @@ namespace {
 // Units in the last place of a double between d and the float rounding boundary nearest it.
 std::int64_t unitsFromBoundary(double d) { return std::llabs(droppedBitsOf(d) - midpointBits); }
 
+// The column kernel of level with the planted cosine; none for the scalar level.
 sine_fast::ColumnKernel plantedColumn(simd::Level level, PlantedCosine cosine) {
-    switch (level) {
-#define ONDORIA_PLANTED_COLUMN(name, check) \
-    case simd::Level::name:                 \
-        return simd_##name::plantedColumn(cosine);
-        ONDORIA_VECTOR_LEVELS(ONDORIA_PLANTED_COLUMN)
-#undef ONDORIA_PLANTED_COLUMN
-        default:
-            return nullptr;
-    }
+    using Planter = sine_fast::ColumnKernel (*)(PlantedCosine);
+    const Planter planter = ONDORIA_DISPATCH(level, Planter(nullptr), plantedColumn);
+    return planter != nullptr ? planter(cosine) : nullptr;
 }
 
 // Every sample of a field computed with the planted cosine in each vector level's column kernel
