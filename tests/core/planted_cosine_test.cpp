@@ -144,12 +144,15 @@ TEST(PlantedCosineTest, AWrongCosineBeyondTheThetaLimitChangesNoSample) {
 // Only speed rests on the chunks whose every theta lies beyond the vector cosine's limit going to
 // columnScalar whole, so only a count of the vector cosine's calls shows it: the program's frame
 // at phase 262144, where theta = r * 2 * pi / 50 - 13107200 lies beyond the limit everywhere,
-// calls it for no lane; at phase 0.02 it does, which shows the count works.
+// calls it for no lane; at phase 0.02 it does, which shows the count works. At phase -20971.5,
+// theta = r * 2 * pi / 50 + 2^20 - 1 lies within the limit only for r below 8, so only the rows
+// nearest the source, inside the chunk and far from its ends, call it.
 TEST(PlantedCosineTest, AChunkWhoseEveryThetaIsBeyondTheLimitNeverCallsTheVectorCosine) {
     const struct {
         float phase, reach;
         bool called;
-    } cases[] = {{262144, 0, false}, {262144, 300, false}, {0.02f, 0, true}, {0.02f, 300, true}};
+    } cases[] = {{262144, 0, false}, {262144, 300, false}, {0.02f, 0, true},
+                 {0.02f, 300, true}, {-20971.5f, 0, true}, {-20971.5f, 300, true}};
     for (simd::Level level : simd::runnableLevels()) {
         const sine_fast::ColumnKernel planted = plantedColumn(level, PlantedCosine::counted);
         if (planted == nullptr) {
