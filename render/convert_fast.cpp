@@ -39,15 +39,7 @@ void convertScalar(const float *const *grid, std::uint8_t *pixels, std::uint32_t
 }
 
 Kernel kernelFor(simd::Level level) {
-    switch (level) {
-#define ONDORIA_CONVERT_KERNEL(name, check) \
-    case simd::Level::name:                 \
-        return simd_##name::convertKernel;
-        ONDORIA_VECTOR_LEVELS(ONDORIA_CONVERT_KERNEL)
-#undef ONDORIA_CONVERT_KERNEL
-        default:
-            return convertScalar;
-    }
+    return ONDORIA_DISPATCH(level, Kernel(convertScalar), convertKernel);
 }
 
 }  // namespace convert_fast

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "simd/dispatch.h"
 #include "simd/level.h"
 
 namespace convert_fast {
@@ -30,14 +31,10 @@ inline constexpr std::uint32_t stripColumns = 16;
 void convertScalar(const float *const *grid, std::uint8_t *pixels, std::uint32_t width,
                    std::uint32_t height);
 
+// The kernel of a fast level (simd/dispatch.h).
 Kernel kernelFor(simd::Level level);
 
 }  // namespace convert_fast
 
 // The vector levels' kernels (render/convert_kernels.cpp, built once per level).
-#define ONDORIA_CONVERT_KERNEL(name, check)              \
-    namespace simd_##name {                              \
-        extern const convert_fast::Kernel convertKernel; \
-    }
-ONDORIA_VECTOR_LEVELS(ONDORIA_CONVERT_KERNEL)
-#undef ONDORIA_CONVERT_KERNEL
+ONDORIA_DECLARE_PER_LEVEL(convert_fast::Kernel, convertKernel)

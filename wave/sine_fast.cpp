@@ -62,18 +62,12 @@ void mirrorScalar(float *const *grid, std::uint32_t size, std::uint32_t first) {
     mirrorRows(grid, first, first + 1, size);
 }
 
+constexpr Kernels scalarKernels{columnScalar, mirrorScalar};
+
 }  // namespace
 
 Kernels kernelsFor(simd::Level level) {
-    switch (level) {
-#define ONDORIA_SINE_KERNELS(name, check) \
-    case simd::Level::name:               \
-        return simd_##name::sineKernels;
-        ONDORIA_VECTOR_LEVELS(ONDORIA_SINE_KERNELS)
-#undef ONDORIA_SINE_KERNELS
-        default:
-            return {columnScalar, mirrorScalar};
-    }
+    return ONDORIA_DISPATCH(level, scalarKernels, sineKernels);
 }
 
 void computeField(const Kernels &kernels, float *const *grid, std::uint32_t width,

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "simd/dispatch.h"
 #include "simd/level.h"
 #include "wave/sine.h"
 
@@ -65,6 +66,7 @@ struct Kernels {
     ColumnKernel column;
     MirrorKernel mirror;
 };
+// The kernels of a fast level (simd/dispatch.h).
 Kernels kernelsFor(simd::Level level);
 
 // Fills columns [0, width) of grid, each of height samples, for the wave: literalSample for the
@@ -91,9 +93,4 @@ bool exactColumn(std::uint32_t sourceX, std::uint32_t x);
 }  // namespace sine_fast
 
 // The vector levels' kernels (wave/sine_kernels.cpp, built once per level).
-#define ONDORIA_SINE_KERNELS(name, check)            \
-    namespace simd_##name {                          \
-        extern const sine_fast::Kernels sineKernels; \
-    }
-ONDORIA_VECTOR_LEVELS(ONDORIA_SINE_KERNELS)
-#undef ONDORIA_SINE_KERNELS
+ONDORIA_DECLARE_PER_LEVEL(sine_fast::Kernels, sineKernels)

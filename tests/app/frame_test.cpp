@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "app/Main.h"
-#include "oracle.h"
 #include "platform/SysUtils.h"
+#include "simd/level.h"
+#include "support/expect_same.h"
+#include "support/oracle.h"
 
 namespace {
 
@@ -29,20 +31,18 @@ QString tick(const QString &wavelength, QImage *frame = nullptr) {
 void expectFrameMatchesOracle(const QImage &frame, float lambda, float ph, const char *what) {
     ASSERT_EQ(frame.size(), QSize(1000, 1000)) << what;
     ASSERT_EQ(frame.format(), QImage::Format_RGB32) << what;
-    const std::vector<std::uint8_t> expected =
-        oracle::pixels(oracle::field(1000, 1000, 10, 10, lambda, 0, ph), 1000, 1000);
-    int mismatches = 0;
-    for (int y = 0; y < 1000; ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
-        for (int x = 0; x < 1000; ++x) {
+    const std::vector<float> samples = oracle::field(1000, 1000, 10, 10, lambda, 0, ph);
+    const std::vector<std::uint8_t> expected = oracle::pixels(samples, 1000, 1000);
+    // Each grey byte as Qt holds an opaque grey pixel.
+    const Pixels opaque(
+        [&](std::uint32_t x, std::uint32_t y) {
             const std::uint8_t g = expected[(std::size_t(y) * 1000 + x) * 4];
-            if (row[x] != qRgb(g, g, g) && ++mismatches <= 5) {
-                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex
-                              << row[x] << ", expected grey " << std::dec << int(g);
-            }
-        }
-    }
-    EXPECT_EQ(mismatches, 0) << what;
+            return std::uint32_t(qRgb(g, g, g));
+        },
+        1000, 1000);
+    ASSERT_EQ(frame.bytesPerLine(), 1000 * 4) << what;
+    EXPECT_TRUE(samePixels(what, simd::activeLevel(), Pixels(frame.constBits(), 1000, 1000), opaque,
+                           Samples(samples, 1000, 1000)));
 }
 
 bool sameImage(const QImage &a, const QImage &b) {
@@ -81,7 +81,7 @@ TEST(FrameUpdateTest, ThePhaseIsASumOfRoundedSteps) {
         } catch (const Exception &) {
             // a bad wavelength: the phase has advanced all the same
         }
-        ASSERT_EQ(oracle::bitsOf(phase), oracle::bitsOf(expected)) << "after tick " << n;
+        ASSERT_EQ(bitsOf(phase), bitsOf(expected)) << "after tick " << n;
     }
     // Multiplying once would give another value: the test tells the two apart.
     EXPECT_NE(expected, float(400 * 0.02));
@@ -149,7 +149,7 @@ TEST(WavelengthTest, TheNumbersAFloatHolds) {
     for (const auto &c : cases) {
         try {
             const float lambda = wavelengthFrom(QString::fromLatin1(c.text));
-            EXPECT_EQ(oracle::bitsOf(lambda), oracle::bitsOf(c.lambda))
+            EXPECT_EQ(bitsOf(lambda), bitsOf(c.lambda))
                 << '"' << c.text << "\" gave " << lambda << " instead of " << c.lambda;
         } catch (const Exception &e) {
             ADD_FAILURE() << '"' << c.text << "\" raised: " << e.what();

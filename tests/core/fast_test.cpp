@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "each_level.h"
-#include "markers.h"
-#include "oracle.h"
 #include "render/render.h"
 #include "simd/level.h"
+#include "support/expect_same.h"
+#include "support/markers.h"
+#include "support/oracle.h"
+#include "support/wave_case.h"
 #include "wave/sine.h"
 #include "wave/sine_fast.h"
 
@@ -32,112 +34,83 @@ extern "C" __attribute__((target("avx512f"))) __m512d _ZGVeN8v_cos(__m512d);
 
 namespace {
 
-struct WaveCase {
-    const char *name;
-    std::uint32_t width, height, sourceX, sourceY;
-    float lambda, reach, phase;
-};
-
-// Every sample of a fast frame against the literal frame, comparing bits (so -0.0 and 0.0 and
-// NaN payloads count). Names the case, the level, the first few differing samples and how many
-// differ in all.
-void expectSameField(const std::string &what, simd::Level level, sine &fast, sine &literal) {
-    const auto [width, height] = literal.getSize();
-    std::int64_t mismatches = 0;
-    for (std::uint32_t x = 0; x < width; ++x) {
-        for (std::uint32_t y = 0; y < height; ++y) {
-            const float got = fast.getGrid()[x][y];
-            const float want = literal.getGrid()[x][y];
-            if (oracle::bitsOf(got) != oracle::bitsOf(want) && ++mismatches <= 5) {
-                ADD_FAILURE() << what << " [" << simd::levelName(level) << "]: sample (" << x
-                              << ", " << y << ") is "
-                              << (oracle::bitsOf(got) == sampleMarkerBits ? "left unwritten"
-                                                                          : "written")
-                              << ", " << got << " (bits " << std::hex << oracle::bitsOf(got)
-                              << "), literal " << want << " (bits " << oracle::bitsOf(want)
-                              << std::dec << ")";
-            }
-        }
-    }
-    EXPECT_EQ(mismatches, 0) << what << " [" << simd::levelName(level)
-                             << "]: " << std::int64_t(width) * height << " samples compared";
-}
-
 TEST(FastComputeTest, IntegerRadiusEqualsHypotOverTheWholeExactRange) {
     // The kernels take r as the float square root of the float dx*dx + dy*dy wherever |dx| and
     // |dy| are within the limit; this is every such pair, both signs and both orders.
     const std::int64_t limit = sine_fast::exactRadiusLimit;
     ASSERT_LT(2 * limit * limit, std::int64_t(1) << 24) << "the sum of squares must be exact";
-    std::int64_t mismatches = 0;
-    for (std::int64_t dx = -limit; dx <= limit; ++dx) {
-        for (std::int64_t dy = -limit; dy <= limit; ++dy) {
-            const double a = double(dx), b = double(dy);
-            const float byHypot = float(std::hypot(a, b));
-            const float bySqrt = std::sqrt(float(dx * dx + dy * dy));
-            if (oracle::bitsOf(byHypot) != oracle::bitsOf(bySqrt) && ++mismatches <= 5) {
-                ADD_FAILURE() << "(" << dx << ", " << dy << "): hypot gives " << byHypot
-                              << ", sqrt " << bySqrt;
-            }
-        }
-    }
-    EXPECT_EQ(mismatches, 0);
+    const auto side = std::uint32_t(2 * limit + 1);
+    const Samples bySqrt(
+        [&](std::uint32_t x, std::uint32_t y) {
+            const std::int64_t dx = x - limit, dy = y - limit;
+            return std::sqrt(float(dx * dx + dy * dy));
+        },
+        side, side);
+    const Samples byHypot(
+        [&](std::uint32_t x, std::uint32_t y) {
+            return float(std::hypot(double(x) - double(limit), double(y) - double(limit)));
+        },
+        side, side);
+    EXPECT_TRUE(sameSamples("sqrt against hypot at (dx, dy) = (x - " + std::to_string(limit) +
+                                ", y - " + std::to_string(limit) + ")",
+                            bySqrt, byHypot));
 }
 
 TEST(FastComputeTest, FramesEqualTheLiteralCode) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const WaveCase cases[] = {
-        {"1x1 at its source", 1, 1, 0, 0, 50, 0, 0.02f},
-        {"3x7, wavelength 7.25", 3, 7, 1, 5, 7.25f, 0, 0.5f},
-        {"17x1, wavelength 1, source right of the grid", 17, 1, 40, 0, 1, 0, 1},
-        {"1023x9, wavelength 0.5, reach 16", 1023, 9, 10, 4, 0.5f, 16, 0.3f},
-        {"1023x9, wavelength 333, reach 300", 1023, 9, 500, 3, 333, 300, 2},
-        {"33x65, reach 300, source below", 33, 65, 10, 90, 20, 300, 0.7f},
-        {"64x64, reach -16: no amplitude anywhere", 64, 64, 10, 10, 50, -16, 0.02f},
-        {"64x64, reach infinite", 64, 64, 10, 10, 50, inf, 0.02f},
-        {"64x64, reach 1e-30", 64, 64, 10, 10, 50, 1e-30f, 0.02f},
-        {"64x64, reach NaN", 64, 64, 10, 10, 50, nan, 0.02f},
-        {"40x30, source far below and right", 40, 30, 4000000000u, 3000000000u, 333, 0, 0.1f},
-        {"40x30, far source, reach 1e9", 40, 30, 4000000000u, 3000000000u, 333, 1e9f, 0.1f},
+        {"1x1 at its source", 1, 1, {0, 0, 50, 0, 0.02f}},
+        {"3x7, wavelength 7.25", 3, 7, {1, 5, 7.25f, 0, 0.5f}},
+        {"17x1, wavelength 1, source right of the grid", 17, 1, {40, 0, 1, 0, 1}},
+        {"1023x9, wavelength 0.5, reach 16", 1023, 9, {10, 4, 0.5f, 16, 0.3f}},
+        {"1023x9, wavelength 333, reach 300", 1023, 9, {500, 3, 333, 300, 2}},
+        {"33x65, reach 300, source below", 33, 65, {10, 90, 20, 300, 0.7f}},
+        {"64x64, reach -16: no amplitude anywhere", 64, 64, {10, 10, 50, -16, 0.02f}},
+        {"64x64, reach infinite", 64, 64, {10, 10, 50, inf, 0.02f}},
+        {"64x64, reach 1e-30", 64, 64, {10, 10, 50, 1e-30f, 0.02f}},
+        {"64x64, reach NaN", 64, 64, {10, 10, 50, nan, 0.02f}},
+        {"40x30, source far below and right", 40, 30, {4000000000u, 3000000000u, 333, 0, 0.1f}},
+        {"40x30, far source, reach 1e9", 40, 30, {4000000000u, 3000000000u, 333, 1e9f, 0.1f}},
         // Far sources that are not floats: r must come from the exact offsets.
-        {"40x30, far source off the floats", 40, 30, 50000017u, 30000011u, 333, 0, 0.1f},
+        {"40x30, far source off the floats", 40, 30, {50000017u, 30000011u, 333, 0, 0.1f}},
         // Columns of several full chunks of rows and a partial one.
-        {"3x700, source near the top", 3, 700, 1, 10, 50, 0, 0.02f},
-        {"2x1000, source at the bottom, reach 300", 2, 1000, 0, 999, 7.25f, 300, 0.7f},
-        {"5x1333, source halfway down", 5, 1333, 2, 600, 50, 0, 0.02f},
+        {"3x700, source near the top", 3, 700, {1, 10, 50, 0, 0.02f}},
+        {"2x1000, source at the bottom, reach 300", 2, 1000, {0, 999, 7.25f, 300, 0.7f}},
+        {"5x1333, source halfway down", 5, 1333, {2, 600, 50, 0, 0.02f}},
         // Columns and rows on both sides of the exact-radius limit.
-        {"64x20, source 2920 columns right", 64, 20, 2920, 10, 50, 0, 0.02f},
-        {"9x64, source 2930 rows down", 9, 64, 4, 2930, 50, 0, 0.02f},
-        {"3000x3, source far left of most columns", 3000, 3, 0, 1, 50, 0, 0.02f},
+        {"64x20, source 2920 columns right", 64, 20, {2920, 10, 50, 0, 0.02f}},
+        {"9x64, source 2930 rows down", 9, 64, {4, 2930, 50, 0, 0.02f}},
+        {"3000x3, source far left of most columns", 3000, 3, {0, 1, 50, 0, 0.02f}},
         // Square grids with the source on the diagonal are computed below it and mirrored.
-        {"37x37, source on the diagonal, reach 300", 37, 37, 5, 5, 7.25f, 300, 0.7f},
-        {"37x37, source on the diagonal outside", 37, 37, 60, 60, 7.25f, 0, 0.7f},
-        {"37x37, source off the diagonal", 37, 37, 5, 6, 7.25f, 0, 0.7f},
-        {"40x40, diagonal source across the exact limit", 40, 40, 2920, 2920, 50, 0, 0.02f},
+        {"37x37, source on the diagonal, reach 300", 37, 37, {5, 5, 7.25f, 300, 0.7f}},
+        {"37x37, source on the diagonal outside", 37, 37, {60, 60, 7.25f, 0, 0.7f}},
+        {"37x37, source off the diagonal", 37, 37, {5, 6, 7.25f, 0, 0.7f}},
+        {"40x40, diagonal source across the exact limit", 40, 40, {2920, 2920, 50, 0, 0.02f}},
         // The last columns lie beyond the exact limit, so this square must not be mirrored.
-        {"2950x2950, source (10, 10)", 2950, 2950, 10, 10, 50, 0, 0.02f},
-        {"1023x9, wavelength -50", 1023, 9, 10, 10, -50, 0, 0.02f},
-        {"1023x9, wavelength 1e-3", 1023, 9, 10, 10, 1e-3f, 0, 0.02f},
-        {"1023x9, wavelength 1e6", 1023, 9, 10, 10, 1e6f, 0, 0.02f},
-        {"1023x9, wavelength 1e6, phase 0.5", 1023, 9, 10, 10, 1e6f, 0, 0.5f},
+        {"2950x2950, source (10, 10)", 2950, 2950, {10, 10, 50, 0, 0.02f}},
+        {"1023x9, wavelength -50", 1023, 9, {10, 10, -50, 0, 0.02f}},
+        {"1023x9, wavelength 1e-3", 1023, 9, {10, 10, 1e-3f, 0, 0.02f}},
+        {"1023x9, wavelength 1e6", 1023, 9, {10, 10, 1e6f, 0, 0.02f}},
+        {"1023x9, wavelength 1e6, phase 0.5", 1023, 9, {10, 10, 1e6f, 0, 0.5f}},
         // theta = r * 2 * pi / 50 - phase * 50 runs from -(2^20 + 18) to about -(2^20 - 16):
         // across the vector cosine's limit of 2^20.
-        {"200x200, theta across the vector limit", 200, 200, 10, 10, 50, 0, 20971.88f},
-        {"64x64, theta far beyond the vector limit", 64, 64, 10, 10, 50, 0, 1e7f},
-        {"64x64, wavelength 0: not a number", 64, 64, 10, 10, 0, 0, 0.02f},
-        {"64x64, wavelength NaN", 64, 64, 10, 10, nan, 0, 0.02f},
-        {"64x64, phase infinite", 64, 64, 10, 10, 50, 0, inf},
-        {"0x5", 0, 5, 10, 10, 50, 0, 0.02f},
-        {"5x0", 5, 0, 10, 10, 50, 0, 0.02f},
+        {"200x200, theta across the vector limit", 200, 200, {10, 10, 50, 0, 20971.88f}},
+        {"64x64, theta far beyond the vector limit", 64, 64, {10, 10, 50, 0, 1e7f}},
+        {"64x64, wavelength 0: not a number", 64, 64, {10, 10, 0, 0, 0.02f}},
+        {"64x64, wavelength NaN", 64, 64, {10, 10, nan, 0, 0.02f}},
+        {"64x64, phase infinite", 64, 64, {10, 10, 50, 0, inf}},
+        {"0x5", 0, 5, {10, 10, 50, 0, 0.02f}},
+        {"5x0", 5, 0, {10, 10, 50, 0, 0.02f}},
     };
     for (const WaveCase &c : cases) {
         sine literal(c.width, c.height);
-        literal.computeLiteral(c.sourceX, c.sourceY, c.lambda, c.reach, c.phase);
+        computeLiteral(literal, c.wave);
         forEachLevel([&](simd::Level level) {
             sine fast(c.width, c.height);
             markSamples(fast);
-            fast.compute(c.sourceX, c.sourceY, c.lambda, c.reach, c.phase);
-            expectSameField(c.name, level, fast, literal);
+            compute(fast, c.wave);
+            EXPECT_TRUE(sameSamples(c.name, level, fast, literal));
         });
     }
 }
@@ -146,42 +119,27 @@ TEST(FastComputeTest, SmallFramesEqualTheReference) {
     // The literal code is the definition; the independent reference guards it, and every level,
     // for a few cases.
     const WaveCase cases[] = {
-        {"3x7", 3, 7, 1, 5, 7.25f, 0, 0.5f},
-        {"1023x9, reach 16", 1023, 9, 10, 4, 50, 16, 0.3f},
-        {"17x1, source outside", 17, 1, 40, 0, 1, 0, 1},
+        {"3x7", 3, 7, {1, 5, 7.25f, 0, 0.5f}},
+        {"1023x9, reach 16", 1023, 9, {10, 4, 50, 16, 0.3f}},
+        {"17x1, source outside", 17, 1, {40, 0, 1, 0, 1}},
         // Sources whose coordinates are exact floats hide a distance taken in float; these are
         // not floats, and neither are most of their offsets.
-        {"40x30, far source off the floats", 40, 30, 50000017u, 30000011u, 333, 0, 0.1f},
-        {"40x30, far source off the floats, reach 1e8", 40, 30, 50000017u, 30000011u, 7.25f, 1e8f,
-         0.3f},
+        {"40x30, far source off the floats", 40, 30, {50000017u, 30000011u, 333, 0, 0.1f}},
+        {"40x30, far source off the floats, reach 1e8", 40, 30,
+         {50000017u, 30000011u, 7.25f, 1e8f, 0.3f}},
     };
     for (const WaveCase &c : cases) {
-        const std::vector<float> expected =
-            oracle::field(c.width, c.height, c.sourceX, c.sourceY, c.lambda, c.reach, c.phase);
-        const auto expectReference = [&](const std::string &what, sine &field) {
-            std::int64_t mismatches = 0;
-            for (std::uint32_t x = 0; x < c.width; ++x) {
-                for (std::uint32_t y = 0; y < c.height; ++y) {
-                    const float got = field.getGrid()[x][y];
-                    const float want = expected[std::size_t(x) * c.height + y];
-                    if (oracle::bitsOf(got) != oracle::bitsOf(want) && ++mismatches <= 3) {
-                        ADD_FAILURE() << c.name << " [" << what << "]: sample (" << x << ", " << y
-                                      << ") is " << got << ", reference " << want;
-                    }
-                }
-            }
-            EXPECT_EQ(mismatches, 0)
-                << c.name << " [" << what << "]: " << c.width * c.height << " samples compared";
-        };
+        const std::vector<float> expected = referenceField(c);
+        const Samples reference(expected, c.width, c.height);
         sine literal(c.width, c.height);
         markSamples(literal);
-        literal.computeLiteral(c.sourceX, c.sourceY, c.lambda, c.reach, c.phase);
-        expectReference("literal", literal);
+        computeLiteral(literal, c.wave);
+        EXPECT_TRUE(sameSamples(c.name, simd::Level::literal, literal, reference));
         forEachLevel([&](simd::Level level) {
             sine fast(c.width, c.height);
             markSamples(fast);
-            fast.compute(c.sourceX, c.sourceY, c.lambda, c.reach, c.phase);
-            expectReference(simd::levelName(level), fast);
+            compute(fast, c.wave);
+            EXPECT_TRUE(sameSamples(c.name, level, fast, reference));
         });
     }
 }
@@ -210,7 +168,7 @@ TEST(FastComputeTest, PixelsWhereTheVectorCosineRoundsOtherwiseEqualTheLiteralCo
             fast.compute(p.dx, p.dy, 50, 0, p.phase);
             const std::string what = "frame " + std::to_string(p.frame) + ", offset (" +
                                      std::to_string(p.dx) + ", " + std::to_string(p.dy) + ")";
-            expectSameField(what, level, fast, literal);
+            EXPECT_TRUE(sameSamples(what, level, fast, literal));
         });
     }
 }
@@ -229,8 +187,8 @@ TEST(FastComputeTest, DefaultFramesAtSuccessivePhasesEqualTheLiteralCode) {
                 sine fast(size, size);
                 markSamples(fast);
                 fast.compute(10, 10, 50, 0, phase);
-                expectSameField("default frame at phase " + std::to_string(phase), level, fast,
-                                literal);
+                EXPECT_TRUE(sameSamples("default frame at phase " + std::to_string(phase), level,
+                                        fast, literal));
             });
         }
     }
@@ -389,29 +347,23 @@ TEST(FastConvertTest, EverySampleClassGivesTheLiteralBytes) {
                 columnMajor[i] = samples[(offset + i) % samples.size()];
                 field.getGrid()[i / size.height][i % size.height] = columnMajor[i];
             }
+            const std::string name = std::to_string(size.width) + "x" +
+                                     std::to_string(size.height) + ", samples from " +
+                                     std::to_string(offset);
             render literalRenderer(&field);
             markPixels(literalRenderer);
-            const std::uint8_t *literalBytes = literalRenderer.convertLiteral();
-            const std::vector<std::uint8_t> literal(literalBytes, literalBytes + count * 4);
+            const Pixels literal(literalRenderer.convertLiteral(), size.width, size.height);
             const std::vector<std::uint8_t> reference =
                 oracle::pixels(columnMajor, size.width, size.height);
+            ASSERT_TRUE(samePixels(name, simd::Level::literal, literal,
+                                   Pixels(reference, size.width, size.height), field));
             forEachLevel([&](simd::Level level) {
                 render renderer(&field);
                 markPixels(renderer);
                 const std::uint8_t *fast = renderer.convert();
                 ASSERT_EQ(fast, renderer.getPixels());
-                for (std::size_t i = 0; i < count * 4; ++i) {
-                    const std::size_t pixel = i / 4;
-                    const std::uint32_t x = std::uint32_t(pixel % size.width);
-                    const std::uint32_t y = std::uint32_t(pixel / size.width);
-                    const float s = field.getGrid()[x][y];
-                    ASSERT_EQ(int(fast[i]), int(literal[i]))
-                        << size.width << "x" << size.height << " [" << simd::levelName(level)
-                        << "]: byte " << i << " of pixel (" << x << ", " << y << "), sample " << s
-                        << " (bits " << std::hex << oracle::bitsOf(s) << ")";
-                    ASSERT_EQ(int(literal[i]), int(reference[i]))
-                        << "literal and reference differ for sample " << s;
-                }
+                ASSERT_TRUE(
+                    samePixels(name, level, Pixels(fast, size.width, size.height), literal, field));
             });
         }
     }
@@ -422,21 +374,12 @@ TEST(FastConvertTest, DefaultFrameGivesTheLiteralBytes) {
     field.computeLiteral(10, 10, 50, 0, 0.02f);
     render literalRenderer(&field);
     markPixels(literalRenderer);
-    const std::uint8_t *literal = literalRenderer.convertLiteral();
-    const std::size_t bytes = 1000 * 1000 * 4;
+    const Pixels literal(literalRenderer.convertLiteral(), 1000, 1000);
     forEachLevel([&](simd::Level level) {
         render renderer(&field);
         markPixels(renderer);
-        const std::uint8_t *fast = renderer.convert();
-        std::size_t mismatches = 0, first = bytes;
-        for (std::size_t i = 0; i < bytes; ++i) {
-            if (fast[i] != literal[i] && mismatches++ == 0) {
-                first = i;
-            }
-        }
-        EXPECT_EQ(mismatches, 0u) << "[" << simd::levelName(level) << "] bytes differ; the first "
-                                  << "is byte " << first << ": " << int(fast[first % bytes])
-                                  << ", literal " << int(literal[first % bytes]);
+        EXPECT_TRUE(samePixels("default frame", level, Pixels(renderer.convert(), 1000, 1000),
+                               literal, field));
     });
 }
 

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "oracle.h"
 #include "planted_cosine.h"
 #include "simd/level.h"
+#include "support/expect_same.h"
+#include "support/markers.h"
+#include "support/wave_case.h"
 #include "wave/sine.h"
 #include "wave/sine_fast.h"
 
@@ -21,11 +23,8 @@ namespace {
 constexpr std::int64_t midpointBits = std::int64_t(1) << 28;  // one half of a float's last place
 constexpr std::int64_t droppedBits = (std::int64_t(1) << 29) - 1;  // the bits a float drops
 
-std::int64_t bitsOf(double d) {
-    std::int64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    return bits;
-}
+// The bits of d a float drops.
+std::int64_t droppedBitsOf(double d) { return std::int64_t(bitsOf(d)) & droppedBits; }
 
 }  // namespace
 
@@ -47,8 +46,8 @@ double plantedCosine(PlantedCosine cosine, double theta) {
             ++plantedCosineCalls;
             return exact;
     }
-    std::int64_t bits = bitsOf(exact);
-    bits += (bits & droppedBits) < midpointBits ? units : -units;
+    std::int64_t bits = std::int64_t(bitsOf(exact));
+    bits += droppedBitsOf(exact) < midpointBits ? units : -units;
     double moved;
     std::memcpy(&moved, &bits, sizeof moved);
     return moved;
@@ -58,32 +57,18 @@ double plantedCosine(PlantedCosine cosine, double theta) {
 namespace {
 
 // Units in the last place of a double between d and the float rounding boundary nearest it.
-std::int64_t unitsFromBoundary(double d) { return std::llabs((bitsOf(d) & droppedBits) - midpointBits); }
+std::int64_t unitsFromBoundary(double d) { return std::llabs(droppedBitsOf(d) - midpointBits); }
 
+// The column kernel of level with the planted cosine; none for the scalar level.
 sine_fast::ColumnKernel plantedColumn(simd::Level level, PlantedCosine cosine) {
-    switch (level) {
-#define ONDORIA_PLANTED_COLUMN(name, check) \
-    case simd::Level::name:                 \
-        return simd_##name::plantedColumn(cosine);
-        ONDORIA_VECTOR_LEVELS(ONDORIA_PLANTED_COLUMN)
-#undef ONDORIA_PLANTED_COLUMN
-        default:
-            return nullptr;
-    }
+    using Planter = sine_fast::ColumnKernel (*)(PlantedCosine);
+    const Planter planter = ONDORIA_DISPATCH(level, Planter(nullptr), plantedColumn);
+    return planter != nullptr ? planter(cosine) : nullptr;
 }
-
-struct WaveCase {
-    std::string name;
-    std::uint32_t width, height;
-    Wave wave;
-};
 
 // Every sample of a field computed with the planted cosine in each vector level's column kernel
 // (into a fresh grid filled with a marker first) against the literal field, bit for bit.
 void expectLiteralFields(PlantedCosine cosine, const std::vector<WaveCase> &cases) {
-    float marker;
-    const std::uint32_t markerBits = 0x7fe5a5a5u;  // a quiet NaN with a payload
-    std::memcpy(&marker, &markerBits, sizeof marker);
     for (simd::Level level : simd::runnableLevels()) {
         const sine_fast::ColumnKernel planted = plantedColumn(level, cosine);
         if (planted == nullptr) {
@@ -91,28 +76,12 @@ void expectLiteralFields(PlantedCosine cosine, const std::vector<WaveCase> &case
         }
         const sine_fast::Kernels kernels{planted, sine_fast::kernelsFor(level).mirror};
         for (const WaveCase &c : cases) {
-            const Wave &w = c.wave;
             sine literal(c.width, c.height);
-            literal.computeLiteral(w.sourceX, w.sourceY, w.lambda, w.reach, w.phase);
+            computeLiteral(literal, c.wave);
             sine fast(c.width, c.height);
-            for (std::uint32_t x = 0; x < c.width; ++x) {
-                std::fill_n(fast.getGrid()[x], c.height, marker);
-            }
-            sine_fast::computeField(kernels, fast.getGrid(), c.width, c.height, w);
-            int mismatches = 0;
-            for (std::uint32_t x = 0; x < c.width; ++x) {
-                for (std::uint32_t y = 0; y < c.height; ++y) {
-                    const float got = fast.getGrid()[x][y], want = literal.getGrid()[x][y];
-                    if (oracle::bitsOf(got) != oracle::bitsOf(want) && ++mismatches <= 3) {
-                        ADD_FAILURE() << c.name << " [" << simd::levelName(level)
-                                      << "]: sample (" << x << ", " << y << ") is " << got
-                                      << " (bits " << std::hex << oracle::bitsOf(got)
-                                      << "), literal " << want << " (bits "
-                                      << oracle::bitsOf(want) << std::dec << ")";
-                    }
-                }
-            }
-            EXPECT_EQ(mismatches, 0) << c.name << " [" << simd::levelName(level) << "]";
+            markSamples(fast);
+            sine_fast::computeField(kernels, fast.getGrid(), c.width, c.height, c.wave);
+            EXPECT_TRUE(sameSamples(c.name, level, fast, literal));
         }
     }
 }
@@ -133,12 +102,12 @@ std::vector<WaveCase> columnsNearRoundingBoundaries(PlantedCosine cosine, std::i
                 continue;
             }
             // The planted cosine must round otherwise, or the case shows nothing.
-            EXPECT_NE(oracle::bitsOf(float(plantedCosine(cosine, -double(phase) * double(lambda)))),
-                      oracle::bitsOf(float(exact)))
+            EXPECT_NE(bitsOf(float(plantedCosine(cosine, -double(phase) * double(lambda)))),
+                      bitsOf(float(exact)))
                 << "wavelength " << lambda << ", phase " << phase;
-            cases.push_back({"1x37, wavelength " + std::to_string(lambda) + ", phase " +
-                                 std::to_string(phase),
-                             1, 37, {0, 0, lambda, 0, phase}});
+            const std::string name =
+                "1x37, wavelength " + std::to_string(lambda) + ", phase " + std::to_string(phase);
+            cases.push_back({name, 1, 37, {0, 0, lambda, 0, phase}});
         }
     }
     return cases;
@@ -153,7 +122,8 @@ TEST(PlantedCosineTest, AnErrorOfTheDocumentedBoundTowardARoundingBoundaryChange
 
 TEST(PlantedCosineTest, AnErrorWithinTheRoundingMarginChangesNoSample) {
     static_assert(512 < sine_fast::roundingMargin);
-    const std::vector<WaveCase> cases = columnsNearRoundingBoundaries(PlantedCosine::largeError, 512);
+    const std::vector<WaveCase> cases =
+        columnsNearRoundingBoundaries(PlantedCosine::largeError, 512);
     ASSERT_GE(cases.size(), 16u);
     expectLiteralFields(PlantedCosine::largeError, cases);
 }
@@ -162,24 +132,27 @@ TEST(PlantedCosineTest, AWrongCosineBeyondTheThetaLimitChangesNoSample) {
     const float inf = std::numeric_limits<float>::infinity();
     // theta = r * 2 * pi / 50 - phase * 50: from about -(2^20 + 18) to -(2^20 - 16) at phase
     // 20971.88, so vectors hold angles on both sides of the limit; all beyond it at 262144.
-    expectLiteralFields(PlantedCosine::wrongBeyondLimit,
-                        {{"200x200, theta across the limit", 200, 200, {10, 10, 50, 0, 20971.88f}},
-                         {"61x203, theta across the limit, reach 300", 61, 203,
-                          {10, 20, 50, 300, 20971.88f}},
-                         {"100x100, theta beyond the limit", 100, 100, {10, 10, 50, 0, 262144}},
-                         {"37x53, wavelength 0", 37, 53, {5, 9, 0, 0, 0.02f}},
-                         {"37x53, phase infinite", 37, 53, {5, 9, 50, 0, inf}}});
+    expectLiteralFields(
+        PlantedCosine::wrongBeyondLimit,
+        {{"200x200, theta across the limit", 200, 200, {10, 10, 50, 0, 20971.88f}},
+         {"61x203, theta across the limit, reach 300", 61, 203, {10, 20, 50, 300, 20971.88f}},
+         {"100x100, theta beyond the limit", 100, 100, {10, 10, 50, 0, 262144}},
+         {"37x53, wavelength 0", 37, 53, {5, 9, 0, 0, 0.02f}},
+         {"37x53, phase infinite", 37, 53, {5, 9, 50, 0, inf}}});
 }
 
 // Only speed rests on the chunks whose every theta lies beyond the vector cosine's limit going to
 // columnScalar whole, so only a count of the vector cosine's calls shows it: the program's frame
 // at phase 262144, where theta = r * 2 * pi / 50 - 13107200 lies beyond the limit everywhere,
-// calls it for no lane; at phase 0.02 it does, which shows the count works.
+// calls it for no lane; at phase 0.02 it does, which shows the count works. At phase -20971.5,
+// theta = r * 2 * pi / 50 + 2^20 - 1 lies within the limit only for r below 8, so only the rows
+// nearest the source, inside the chunk and far from its ends, call it.
 TEST(PlantedCosineTest, AChunkWhoseEveryThetaIsBeyondTheLimitNeverCallsTheVectorCosine) {
     const struct {
         float phase, reach;
         bool called;
-    } cases[] = {{262144, 0, false}, {262144, 300, false}, {0.02f, 0, true}, {0.02f, 300, true}};
+    } cases[] = {{262144, 0, false}, {262144, 300, false}, {0.02f, 0, true},
+                 {0.02f, 300, true}, {-20971.5f, 0, true}, {-20971.5f, 300, true}};
     for (simd::Level level : simd::runnableLevels()) {
         const sine_fast::ColumnKernel planted = plantedColumn(level, PlantedCosine::counted);
         if (planted == nullptr) {
@@ -193,10 +166,10 @@ TEST(PlantedCosineTest, AChunkWhoseEveryThetaIsBeyondTheLimitNeverCallsTheVector
                 plantedCosineCalls = 0;
                 sine_fast::computeField(kernels, field.getGrid(), width, 600,
                                         {10, 10, 50, c.reach, c.phase});
-                const std::string what = std::to_string(width) + "x600, phase " +
-                                         std::to_string(c.phase) + ", reach " +
-                                         std::to_string(c.reach) + " [" +
-                                         simd::levelName(level) + "]";
+                const std::string what =
+                    atLevel(std::to_string(width) + "x600, phase " + std::to_string(c.phase) +
+                                ", reach " + std::to_string(c.reach),
+                            level);
                 if (c.called) {
                     EXPECT_GT(plantedCosineCalls, 0) << what;
                 } else {

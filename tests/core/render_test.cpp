@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
-#include "oracle.h"
 #include "render/render.h"
+#include "simd/level.h"
+#include "support/expect_same.h"
+#include "support/markers.h"
+#include "support/oracle.h"
 
 namespace {
 
@@ -34,8 +36,7 @@ std::vector<std::uint8_t> convertSamples(std::uint32_t width, std::uint32_t heig
         }
     }
     render renderer(&field);
-    // A marker first, so that a pixel convert leaves unwritten cannot pass for one it wrote.
-    std::memset(renderer.getPixels(), 0xa5, std::size_t(width) * height * 4);
+    markPixels(renderer);
     const std::uint8_t *pixels = renderer.convert();
     EXPECT_EQ(pixels, renderer.getPixels());
     EXPECT_EQ(renderer.getSize(), std::make_pair(width, height));
@@ -99,12 +100,12 @@ TEST(RenderTest, MatchesTheReferenceAtEveryRoundingBoundary) {
         }
     }
     const auto width = std::uint32_t(samples.size());
-    const auto bytes = convertSamples(width, 1, samples);
-    for (std::uint32_t i = 0; i < width; ++i) {
-        ASSERT_EQ(bytes[i * 4], oracle::grey(samples[i]))
-            << "sample " << samples[i] << " (bits " << std::hex << oracle::bitsOf(samples[i])
-            << ") at index " << std::dec << i;
-    }
+    const std::vector<std::uint8_t> bytes = convertSamples(width, 1, samples);
+    const Pixels reference(
+        [&](std::uint32_t x, std::uint32_t) { return oracle::grey(samples[x]) * 0x01010101u; },
+        width, 1);
+    EXPECT_TRUE(samePixels("samples beside the rounding boundaries", simd::activeLevel(),
+                           Pixels(bytes, width, 1), reference, Samples(samples, width, 1)));
 }
 
 // Samples outside [-1, 1] arise only from a broken field, but must still give a defined byte:

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "simd/dispatch.h"
 #include "simd/level.h"
 
 namespace {
@@ -63,6 +64,23 @@ TEST(SimdLevelTest, TheCapLowersTheActiveLevelDownToTheLiteralCodeAndLiftsAgain)
     // Lifting twice, or with no cap set, changes nothing.
     simd::liftSimdLevelCap();
     EXPECT_EQ(simd::activeLevel(), runnable.back());
+}
+
+// Each vector level's namespace names its own level, as a kernel's constant there holds that
+// level's code.
+#define ONDORIA_LEVEL_TAG(name, check) \
+    namespace simd_##name {            \
+        const Level tag = Level::name; \
+    }
+ONDORIA_VECTOR_LEVELS(ONDORIA_LEVEL_TAG)
+#undef ONDORIA_LEVEL_TAG
+
+TEST(SimdLevelTest, EachLevelIsDispatchedToItsOwnCode) {
+    for (Level level : fastLevels) {
+        EXPECT_EQ(ONDORIA_DISPATCH(level, Level::scalar, tag), level) << simd::levelName(level);
+    }
+    EXPECT_EQ(ONDORIA_DISPATCH(Level::literal, Level::scalar, tag), Level::scalar)
+        << "the literal code has no kernel of its own";
 }
 
 // A cap set and lifted on one thread while another reads the level: the reader sees one of the

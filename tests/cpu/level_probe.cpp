@@ -1,7 +1,8 @@
 // Run under an emulated processor: makes the first frame the way the program does, at the level
-// detection picks, then holds every level this processor runs to the literal code, bit for bit.
+// it starts at (the one detection picks, lowered by ONDORIA_SIMD), then holds every level this
+// processor runs and ONDORIA_SIMD allows to the literal code, bit for bit.
 //
-//   level_probe LEVEL    fails unless detection picks LEVEL (a name such as sse2 or avx2)
+//   level_probe LEVEL    fails unless the program starts at LEVEL (a name such as sse2 or avx2)
 //
 // A detected level the processor lacks ends the first frame with the processor's own error
 // (SIGILL), which is what a user would see.
@@ -12,9 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "markers.h"
 #include "render/render.h"
 #include "simd/level.h"
+#include "support/markers.h"
+#include "support/same_bits.h"
+#include "support/wave_case.h"
 #include "wave/sine.h"
 
 namespace {
@@ -24,92 +27,58 @@ constexpr std::uint32_t canvasSize = 1000;
 constexpr std::uint32_t sourceX = 10, sourceY = 10;
 constexpr float defaultLambda = 50;
 
-struct FrameCase {
-    const char *name;
-    std::uint32_t size;
-    float lambda, reach, phase;
-};
-
 // Emulation is slow, so the whole canvas is taken for the program's own frames only and smaller
 // grids for the rest.
-constexpr FrameCase cases[] = {
-    {"first frame", canvasSize, defaultLambda, 0, 0.02f},
-    {"after 10,000 frames", canvasSize, defaultLambda, 0, 200.02f},
-    {"wavelength 7.25, reach 300", 300, 7.25f, 300, 0.7f},
+const WaveCase cases[] = {
+    {"first frame", canvasSize, canvasSize, {sourceX, sourceY, defaultLambda, 0, 0.02f}},
+    {"after 10,000 frames", canvasSize, canvasSize, {sourceX, sourceY, defaultLambda, 0, 200.02f}},
+    {"wavelength 7.25, reach 300", 300, 300, {sourceX, sourceY, 7.25f, 300, 0.7f}},
     // theta runs across the vector cosine's limit of 2^20, so the kernels fall back there.
-    {"theta across the vector limit", 200, defaultLambda, 0, 20971.88f},
-    {"wavelength -50", 300, -defaultLambda, 0, 0.02f},
+    {"theta across the vector limit", 200, 200, {sourceX, sourceY, defaultLambda, 0, 20971.88f}},
+    {"wavelength -50", 300, 300, {sourceX, sourceY, -defaultLambda, 0, 0.02f}},
 };
 
-std::uint32_t bitsOf(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-// The number of samples whose bits differ; prints the first of them.
-std::int64_t countDifferentSamples(const std::string &what, sine &fast, sine &literal) {
-    const auto [width, height] = literal.getSize();
-    std::int64_t differing = 0;
-    for (std::uint32_t x = 0; x < width; ++x) {
-        for (std::uint32_t y = 0; y < height; ++y) {
-            const std::uint32_t got = bitsOf(fast.getGrid()[x][y]);
-            const std::uint32_t want = bitsOf(literal.getGrid()[x][y]);
-            if (got != want && ++differing <= 3) {
-                std::printf("FAIL %s: sample (%u, %u) has bits %08x, the literal code %08x\n",
-                            what.c_str(), x, y, got, want);
-            }
-        }
+// Prints a comparison's report; true when there was none.
+bool same(const std::string &report) {
+    if (!report.empty()) {
+        std::printf("FAIL %s\n", report.c_str());
     }
-    return differing;
+    return report.empty();
 }
 
-std::int64_t countDifferentBytes(const std::string &what, const std::vector<std::uint8_t> &fast,
-                                 const std::vector<std::uint8_t> &literal) {
-    std::int64_t differing = 0;
-    for (std::size_t i = 0; i < literal.size(); ++i) {
-        if (fast[i] != literal[i] && ++differing <= 3) {
-            std::printf("FAIL %s: pixel byte %zu is %u, the literal code %u\n", what.c_str(), i,
-                        unsigned(fast[i]), unsigned(literal[i]));
-        }
-    }
-    return differing;
-}
-
-// Compute and convert at every runnable level against the literal code; returns the number of
-// mismatched samples and bytes.
-std::int64_t checkCase(const FrameCase &c) {
-    const std::size_t bytes = std::size_t(c.size) * c.size * 4;
-    sine literal(c.size, c.size);
-    literal.computeLiteral(sourceX, sourceY, c.lambda, c.reach, c.phase);
+// Compute and convert at every runnable level against the literal code; false when any differs.
+bool checkCase(const WaveCase &c) {
+    sine literal(c.width, c.height);
+    computeLiteral(literal, c.wave);
     render literalRenderer(&literal);
-    const std::uint8_t *literalPixels = literalRenderer.convertLiteral();
-    const std::vector<std::uint8_t> literalBytes(literalPixels, literalPixels + bytes);
+    const std::uint8_t *const literalPixels = literalRenderer.convertLiteral();
+    const std::vector<std::uint8_t> literalBytes(
+        literalPixels, literalPixels + std::size_t(c.width) * c.height * 4);
 
-    std::int64_t differing = 0;
+    bool exact = true;
     for (const simd::Level level : simd::runnableLevels()) {
-        const std::string what = std::string(c.name) + " [" + simd::levelName(level) + "]";
         simd::limitSimdLevel(level);
         if (simd::activeLevel() != level) {
-            std::printf("FAIL %s: the cap did not bring the kernels to this level\n", what.c_str());
-            ++differing;
+            std::printf("FAIL %s: the cap did not bring the kernels to this level\n",
+                        atLevel(c.name, level).c_str());
+            exact = false;
             continue;
         }
-        sine fast(c.size, c.size);
+        sine fast(c.width, c.height);
         markSamples(fast);
-        fast.compute(sourceX, sourceY, c.lambda, c.reach, c.phase);
-        std::int64_t levelDiffering = countDifferentSamples(what + ", compute", fast, literal);
+        compute(fast, c.wave);
+        bool levelExact = same(sampleDifferences(c.name + ", compute", level, fast, literal));
 
         // Converts the literal samples, so a convert fault is not hidden by a compute one.
         render renderer(&literal);
         markPixels(renderer);
-        const std::uint8_t *pixels = renderer.convert();
-        levelDiffering += countDifferentBytes(
-            what + ", convert", std::vector<std::uint8_t>(pixels, pixels + bytes), literalBytes);
-        std::printf("%s: %s\n", what.c_str(), levelDiffering == 0 ? "exact" : "differs");
-        differing += levelDiffering;
+        levelExact &= same(pixelDifferences(c.name + ", convert", level,
+                                            Pixels(renderer.convert(), c.width, c.height),
+                                            Pixels(literalBytes, c.width, c.height), literal));
+        std::printf("%s: %s\n", atLevel(c.name, level).c_str(), levelExact ? "exact" : "differs");
+        exact &= levelExact;
     }
-    return differing;
+    return exact;
 }
 
 }  // namespace
@@ -127,20 +96,26 @@ int main(int argc, char **argv) {
         render renderer(&field);
         renderer.convert();
     }
-    const char *detected = simd::levelName(simd::supportedLevel());
-    std::printf("detected level: %s\n", detected);
+    const simd::Level start = simd::activeLevel();
+    std::printf("detected level: %s, level at start: %s\n", simd::levelName(simd::supportedLevel()),
+                simd::levelName(start));
     int status = 0;
-    if (std::strcmp(detected, argv[1]) != 0) {
-        std::printf("FAIL detection picked %s where %s was expected\n", detected, argv[1]);
+    if (std::strcmp(simd::levelName(start), argv[1]) != 0) {
+        std::printf("FAIL the program starts at %s where %s was expected\n", simd::levelName(start),
+                    argv[1]);
+        status = 1;
+    }
+    if (start > simd::supportedLevel()) {
+        std::printf("FAIL the level at start is above the detected one\n");
         status = 1;
     }
     const std::vector<simd::Level> runnable = simd::runnableLevels();
-    if (runnable.empty() || runnable.back() != simd::supportedLevel()) {
-        std::printf("FAIL the runnable levels do not reach the detected one\n");
+    if (runnable.empty() || runnable.back() != start) {
+        std::printf("FAIL the runnable levels do not end at the level at start\n");
         status = 1;
     }
-    for (const FrameCase &c : cases) {
-        if (checkCase(c) != 0) {
+    for (const WaveCase &c : cases) {
+        if (!checkCase(c)) {
             status = 1;
         }
     }

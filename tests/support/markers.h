@@ -13,18 +13,26 @@
 
 // A signalling NaN, which no arithmetic produces.
 constexpr std::uint32_t sampleMarkerBits = 0x7fa5a5a5u;
-constexpr std::uint8_t byteMarker = 0xa5;
+// Four bytes that are not all equal, which no pixel has.
+constexpr std::uint32_t pixelMarker = 0xa55aa55au;
+
+inline float sampleMarker() {
+    float marker;
+    std::memcpy(&marker, &sampleMarkerBits, sizeof marker);
+    return marker;
+}
 
 inline void markSamples(layer &field) {
     const auto [width, height] = field.getSize();
-    float marker;
-    std::memcpy(&marker, &sampleMarkerBits, sizeof marker);
     for (std::uint32_t x = 0; x < width; ++x) {
-        std::fill_n(field.getGrid()[x], height, marker);
+        std::fill_n(field.getGrid()[x], height, sampleMarker());
     }
 }
 
 inline void markPixels(render &renderer) {
     const auto [width, height] = renderer.getSize();
-    std::memset(renderer.getPixels(), byteMarker, std::size_t(width) * height * 4);
+    std::uint8_t *const pixels = renderer.getPixels();
+    for (std::size_t i = 0; i < std::size_t(width) * height; ++i) {
+        std::memcpy(pixels + i * 4, &pixelMarker, 4);
+    }
 }

@@ -77,10 +77,4 @@ inline std::vector<std::uint8_t> pixels(const std::vector<float> &samples, std::
     return bytes;
 }
 
-inline std::uint32_t bitsOf(float f) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
-
 }  // namespace oracle
