@@ -644,7 +644,9 @@ private slots:
                   static_cast<QWidget *>(Form1->StaticText1), static_cast<QWidget *>(Form1->Edit1),
                   static_cast<QWidget *>(Form1->StaticText2),
                   static_cast<QWidget *>(Form1->Label1)}) {
-                QVERIFY2(whole(control),
+                // Whole, and as far from the right edge as the picture area is from the left.
+                QVERIFY2(whole(control) && control->geometry().right() + 1 + designedArea.x() <=
+                                               control->parentWidget()->width(),
                          qPrintable(step + QLatin1Char(' ') + control->objectName() +
                                     QStringLiteral(" at ") + describe(control->geometry())));
                 QCOMPARE(control->y() - area.bottom(), rowGap);
@@ -781,15 +783,17 @@ private slots:
         QCOMPARE(Form1->size(), expected);
     }
 
-    // The window is made on the screen its designed place lies on, fitted to that screen's area,
-    // whichever screen is the primary one.
+    // The window is made on the screen its designed place lies on, and fitted to that screen's
+    // area, whichever screen is the primary one and wherever the window was before it was placed.
     void windowMadeOnTheScreenOfItsPlace() {
         cleanup();
-        const QRect left(0, 0, 700, 450);
-        setScreens({QRect(700, 0, 1024, 768), left});
+        // Two screens one above the other, the primary below; the designed place lies on the
+        // upper one, and the middle of a window at 0, 0 on the lower one.
+        const QRect upper(0, 0, 800, 250);
+        setScreens({QRect(0, 250, 1024, 768), upper});
         init();
-        QCOMPARE(Form1->screen()->geometry(), left);
-        QVERIFY2(left.contains(Form1->frameGeometry()),
+        QCOMPARE(Form1->screen()->geometry(), upper);
+        QVERIFY2(upper.contains(Form1->frameGeometry()),
                  qPrintable(describe(Form1->frameGeometry())));
     }
 
