@@ -8,8 +8,9 @@ bool platformChosen(int argc, char *argv[]) {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         return true;
     }
-    // Qt reads its options with one dash or two.
-    for (int i = 1; i < argc; ++i) {
+    // Qt reads its options with one dash or two, and the platform's name from the next argument;
+    // without a name it chooses as though none had been given.
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
             return true;
         }

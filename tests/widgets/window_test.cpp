@@ -1,8 +1,8 @@
 // The main window and the New canvas dialog, driven through their widgets.
 #include <qpa/qplatformnativeinterface.h>
+#include <qpa/qplatformwindow.h>
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFocusFrame>
 #include <QJsonArray>
@@ -83,22 +83,45 @@ QList<QWidget *> tabChain(QWidget *first) {
     return chain;
 }
 
-// The offscreen platform's one screen, resized as a panel or another scale would change the work
-// area; its whole area is the work area.
-void setScreenSize(QSize size) {
+// The offscreen platform's screens, each where its rectangle puts it on the desktop, the first
+// the primary; the whole of a screen is its work area. Resizing one stands for a panel that comes
+// or goes, or another scale.
+void setScreens(const QList<QRect> &screens) {
     using SetConfiguration = void (*)(const QJsonObject &, QPlatformNativeInterface *);
     QPlatformNativeInterface *platform = QGuiApplication::platformNativeInterface();
     const auto setConfiguration = reinterpret_cast<SetConfiguration>(
         platform->nativeResourceForIntegration("setConfiguration"));
     QVERIFY(setConfiguration != nullptr);
-    const QJsonObject screen{
-        {"name", ""}, {"x", 0}, {"y", 0}, {"width", size.width()}, {"height", size.height()}};
-    setConfiguration(QJsonObject{{"screens", QJsonArray{screen}}}, platform);
-    QTRY_COMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), size);
+    QJsonArray configured;
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        // The platform knows a screen by its name: the first keeps that of the platform's own
+        // screen, so it is changed rather than replaced.
+        const QString name = i == 0 ? QString() : QStringLiteral("screen %1").arg(i + 1);
+        const QRect &screen = screens[i];
+        configured.append(QJsonObject{{"name", name},
+                                      {"x", screen.x()},
+                                      {"y", screen.y()},
+                                      {"width", screen.width()},
+                                      {"height", screen.height()}});
+    }
+    setConfiguration(QJsonObject{{"screens", configured}}, platform);
+    const auto workAreas = [] {
+        QList<QRect> areas;
+        for (const QScreen *screen : QGuiApplication::screens()) {
+            areas.append(screen->availableGeometry());
+        }
+        return areas;
+    };
+    QTRY_COMPARE(workAreas(), screens);
 }
+
+void setScreenSize(QSize size) { setScreens({QRect(QPoint(0, 0), size)}); }
 
 // The offscreen platform's screen as the tests start with it.
 constexpr QSize usualScreen(800, 800);
+
+// The least of the picture, across and down, that the main window shows on any work area.
+constexpr int leastPicture = 64;
 
 QString describe(const QRect &rect) {
     return QStringLiteral("%1,%2 %3x%4")
@@ -125,13 +148,14 @@ private slots:
     }
 
     void cleanup() {
-        if (QGuiApplication::primaryScreen()->availableGeometry().size() != usualScreen) {
-            setScreenSize(usualScreen);
-        }
         Form2 = nullptr;
         dialog.reset();
         Form1 = nullptr;
         mainWindow.reset();
+        if (QGuiApplication::screens().size() != 1 ||
+            QGuiApplication::primaryScreen()->availableGeometry().size() != usualScreen) {
+            setScreenSize(usualScreen);
+        }
     }
 
     void startState() {
@@ -245,10 +269,15 @@ private slots:
         QVERIFY(!(Form2->windowFlags() & buttons));
         QVERIFY(Form2->isWindow());
         QVERIFY(!Form2->testAttribute(Qt::WA_QuitOnClose));
-        // A dialog of the main window's, so window managers keep it above that window.
-        QVERIFY(qobject_cast<QDialog *>(Form2) != nullptr);
+        // A dialog of the main window's, so window managers keep it above that window; shown,
+        // it blocks nothing.
         QCOMPARE(Form2->parentWidget(), Form1);
+        Form1->New1->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(Form2));
+        QCOMPARE(Form2->windowHandle()->type(), Qt::Dialog);
+        QCOMPARE(Form2->windowHandle()->transientParent(), Form1->windowHandle());
         QVERIFY(!Form2->isModal());
+        QCOMPARE(QGuiApplication::modalWindow(), nullptr);
 
         QCOMPARE(tabChain(Form1->Button1),
                  (QList<QWidget *>{Form1->Button1, Form1->Edit1, Form1->ScrollBox1}));
@@ -557,10 +586,11 @@ private slots:
 
     // The real window on a work area that changes under it, as when a panel comes or the scale
     // changes: each step is a screen size and the height and width the picture area gives up.
+    // The phase read-out shows its widest text, which the row keeps room for.
     void windowFollowsTheWorkArea_data() {
         QTest::addColumn<QList<QSize>>("screens");
-        QTest::newRow("made on a small screen")
-            << QList<QSize>{{1024, 500}, usualScreen, {480, 800}, {300, 200}, usualScreen};
+        QTest::newRow("made on a small screen") << QList<QSize>{
+            {1024, 500}, usualScreen, {480, 800}, {300, 200}, {300, 120}, usualScreen};
         QTest::newRow("made on a large screen")
             << QList<QSize>{usualScreen, {1024, 500}, {1024, 560}, usualScreen};
     }
@@ -570,6 +600,8 @@ private slots:
         cleanup();
         setScreenSize(screens.first());
         init();
+        tick();
+        QCOMPARE(Form1->Label1->text(), QStringLiteral("0.0199999995529652"));
         const QSize designed(523, 555 + Form1->MainMenu1->height());
         const QRect designedArea(8, 8, 505, 497);
         // The row below the picture, all of it at the same height.
@@ -600,12 +632,21 @@ private slots:
             const QRect area = Form1->ScrollBox1->geometry();
             QCOMPARE(area.topLeft(), designedArea.topLeft());
             QCOMPARE(designedArea.size() - area.size(), designed - Form1->size());
+            // However small the work area, some of the picture shows: a window that runs over
+            // the bottom of the area has given up all it may.
+            QVERIFY2(area.width() >= leastPicture && area.height() >= leastPicture,
+                     qPrintable(step + QStringLiteral(": the picture area at ") + describe(area)));
+            if (frameGeometry.bottom() > available.bottom()) {
+                QCOMPARE(area.height(), leastPicture);
+            }
             for (QWidget *control :
                  {static_cast<QWidget *>(Form1->Button1),
                   static_cast<QWidget *>(Form1->StaticText1), static_cast<QWidget *>(Form1->Edit1),
                   static_cast<QWidget *>(Form1->StaticText2),
                   static_cast<QWidget *>(Form1->Label1)}) {
-                QVERIFY2(whole(control),
+                // Whole, and as far from the right edge as the picture area is from the left.
+                QVERIFY2(whole(control) && control->geometry().right() + 1 + designedArea.x() <=
+                                               control->parentWidget()->width(),
                          qPrintable(step + QLatin1Char(' ') + control->objectName() +
                                     QStringLiteral(" at ") + describe(control->geometry())));
                 QCOMPARE(control->y() - area.bottom(), rowGap);
@@ -618,13 +659,155 @@ private slots:
         QCOMPARE(Form1->ScrollBox1->geometry(), designedArea);
     }
 
+    // Once shown, the window's place is the user's: when the work area changes, a window the user
+    // moved stays where they put it, or moves as little as keeps it on the area. Each case gives
+    // the place the user chose, the new screen and the place expected; -1 stands for against the
+    // area's right or bottom edge.
+    void movedWindowKeepsItsPlace_data() {
+        QTest::addColumn<QPoint>("moved");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("the area grows") << QPoint(100, 50) << QSize(1024, 900) << QPoint(100, 50);
+        QTest::newRow("the area shrinks around it")
+            << QPoint(30, 20) << QSize(700, 700) << QPoint(30, 20);
+        QTest::newRow("the area shrinks under it")
+            << QPoint(250, 200) << QSize(800, 700) << QPoint(250, -1);
+        QTest::newRow("the area narrows under it")
+            << QPoint(250, 10) << QSize(600, 800) << QPoint(-1, 10);
+    }
+
+    void movedWindowKeepsItsPlace() {
+        QFETCH(QPoint, moved);
+        QFETCH(QSize, screen);
+        QFETCH(QPoint, expected);
+        const QSize designed = Form1->size();
+        Form1->move(moved);
+        QTRY_COMPARE(Form1->pos(), moved);
+        setScreenSize(screen);
+        const QRect available = Form1->screen()->availableGeometry();
+        const QSize frameSize = Form1->frameGeometry().size();
+        const QPoint place(
+            expected.x() < 0 ? available.right() + 1 - frameSize.width() : expected.x(),
+            expected.y() < 0 ? available.bottom() + 1 - frameSize.height() : expected.y());
+        QTRY_COMPARE(Form1->pos(), place);
+        QCOMPARE(Form1->size(), designed);
+        QVERIFY2(available.contains(Form1->frameGeometry()),
+                 qPrintable(describe(Form1->frameGeometry())));
+    }
+
+    // Dragged onto another screen, the window keeps the place the user drags it to while its
+    // size follows the new screen's work area; from then on it follows that area, and no longer
+    // the one it left. Each case gives the other screen and where the user puts the window on it.
+    void windowMovedToAnotherScreen_data() {
+        QTest::addColumn<QRect>("other");
+        QTest::addColumn<QPoint>("moved");
+        QTest::newRow("as large, to the right") << QRect(800, 0, 1024, 768) << QPoint(900, 50);
+        QTest::newRow("smaller, to the right") << QRect(800, 0, 1024, 500) << QPoint(900, 50);
+        QTest::newRow("smaller, below") << QRect(0, 800, 800, 500) << QPoint(100, 820);
+    }
+
+    void windowMovedToAnotherScreen() {
+        QFETCH(QRect, other);
+        QFETCH(QPoint, moved);
+        const QRect primary(QPoint(0, 0), usualScreen);
+        setScreens({primary, other});
+        const QSize designed = Form1->size();
+        const QMargins frame = Form1->windowHandle()->frameMargins();
+        // What the window gives up on an area: what it runs over by, or all its room.
+        const auto fitted = [&](const QRect &area) {
+            return designed.boundedTo(area.size().shrunkBy(frame))
+                .expandedTo(designed - Form1->pictureAreaRoom());
+        };
+
+        Form1->move(moved);
+        QTRY_COMPARE(Form1->screen()->geometry(), other);
+        QTRY_COMPARE(Form1->size(), fitted(other));
+        QCOMPARE(Form1->pos(), moved);
+
+        // The new screen's area shrinks from the bottom: the window follows it.
+        const QRect smaller = other.adjusted(0, 0, 0, -100);
+        setScreens({primary, smaller});
+        QTRY_COMPARE(Form1->size(), fitted(smaller));
+        QTRY_VERIFY2(smaller.contains(Form1->frameGeometry()),
+                     qPrintable(describe(Form1->frameGeometry())));
+        QCOMPARE(Form1->x(), moved.x());
+        const QRect shown = Form1->geometry();
+
+        // The area of the screen it left changes: nothing happens to it.
+        setScreens({QRect(0, 0, 400, 300), smaller});
+        QCoreApplication::processEvents();
+        QCOMPARE(Form1->geometry(), shown);
+        QCOMPARE(Form1->screen()->geometry(), smaller);
+    }
+
+    // A window manager may frame the window only after it is shown, as a reparenting one on X11
+    // does; the window is fitted again with the real frame as soon as that comes, be it with the
+    // Show or with a later Move. Here the platform frames the window only when it moves.
+    void windowFittedAgainWhenTheFrameComes() {
+        cleanup();
+        setScreenSize({1024, 500});
+        mainWindow = std::make_unique<TForm1>();
+        Form1 = mainWindow.get();
+        // Without a frame when shown...
+        const Qt::WindowFlags designedFlags = Form1->windowFlags();
+        Form1->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QWindow *window = Form1->windowHandle();
+        QVERIFY(window->frameMargins().isNull());
+        const QRect available = Form1->screen()->availableGeometry();
+        // Until then it leaves room for a title bar, rather than first appear cut off.
+        const QRect withTitleBar(Form1->pos(), Form1->size().grownBy(QMargins(1, 24, 1, 1)));
+        QVERIFY2(available.contains(withTitleBar), qPrintable(describe(withTitleBar)));
+        const QSize beforeFrame = Form1->size();
+        // ... and framed when the window manager moves it into its frame.
+        window->setFlags(designedFlags);
+        window->handle()->setGeometry(window->geometry().translated(1, 1));
+        QTRY_VERIFY(!window->frameMargins().isNull());
+
+        const QSize designed(523, 555 + Form1->MainMenu1->height());
+        const QSize expected = designed.boundedTo(available.size().shrunkBy(window->frameMargins()))
+                                   .expandedTo(designed - Form1->pictureAreaRoom());
+        QVERIFY2(expected != beforeFrame, "the typical frame fits the window as the real one does");
+        QTRY_COMPARE(Form1->size(), expected);
+        // At its designed place again, as near as the area lets it: just as tall as the area.
+        QTRY_COMPARE(Form1->pos(), QPoint(221, 0));
+        QTRY_VERIFY2(available.contains(Form1->frameGeometry()),
+                     qPrintable(describe(Form1->frameGeometry())));
+
+        // After that the window is the user's to move.
+        Form1->move(100, 0);
+        QTRY_COMPARE(Form1->pos(), QPoint(100, 0));
+        QCoreApplication::processEvents();
+        QCOMPARE(Form1->pos(), QPoint(100, 0));
+        QCOMPARE(Form1->size(), expected);
+    }
+
+    // The window is made on the screen its designed place lies on, and fitted to that screen's
+    // area, whichever screen is the primary one and wherever the window was before it was placed.
+    void windowMadeOnTheScreenOfItsPlace() {
+        cleanup();
+        // Two screens one above the other, the primary below; the designed place lies on the
+        // upper one, and the middle of a window at 0, 0 on the lower one.
+        const QRect upper(0, 0, 800, 250);
+        setScreens({QRect(0, 250, 1024, 768), upper});
+        init();
+        QCOMPARE(Form1->screen()->geometry(), upper);
+        QVERIFY2(upper.contains(Form1->frameGeometry()),
+                 qPrintable(describe(Form1->frameGeometry())));
+    }
+
     // The dialog has nothing to give up: it is small enough for any work area, and kept on it.
     void dialogOnASmallWorkArea() {
         cleanup();
         setScreenSize({600, 300});
         init();
+        // Made while the main window is framed, it is placed with that frame from the start, and
+        // does not jump when it is shown with its own.
+        const QPoint placed = Form2->pos();
         Form1->New1->trigger();
         QVERIFY(QTest::qWaitForWindowExposed(Form2));
+        QCOMPARE(Form2->pos(), placed);
         const QRect available = Form2->screen()->availableGeometry();
         QTRY_VERIFY2(available.contains(Form2->frameGeometry()),
                      qPrintable(describe(Form2->frameGeometry())));
