@@ -9,6 +9,10 @@ set -euo pipefail
 shell=$(cd "$(dirname "$0")" && pwd)
 source "$shell/wait.sh"
 source "$shell/program.sh"
+# For what of theirs needs no display.
+source "$shell/x11.sh"
+source "$shell/a11y.sh"
+source "$shell/pictures.sh"
 
 # check COMMAND...: runs the command in a subshell, which may fail the way the toolkit fails a
 # test; keeps its status in status and what it wrote to standard error in $work/said.
@@ -17,7 +21,7 @@ check() {
     ("$@") 2>"$work/said" || status=$?
 }
 
-# The stand-in display: its hooks keep a log of what they were asked to do, and its menu shows
+# The stand-in display (x11.sh set its own kind): its hooks keep a log of what they were asked to do, and its menu shows
 # a while after it is opened.
 display_kind=stand_in
 launch_stand_in() { exec env "$@"; }
@@ -69,6 +73,89 @@ check menu_never_opens
 [ $status -eq 1 ] && grep -q 'FAIL: the File menu did not open' "$work/said" &&
     ! grep -q '^key' "$work/log" ||
     fail "a menu that never opened: status $status, $(cat "$work/log"), said: $(cat "$work/said")"
+
+menu_keeps_open() {
+    menu_key_stand_in() { echo "key $1" >>"$work/log"; }
+    wait_seconds=2 choose_from_file_menu n
+}
+rm -f "$work/log" "$work/menu"
+check menu_keeps_open
+[ $status -eq 1 ] && grep -q 'FAIL: the File menu did not take the key n: it is still shown' "$work/said" ||
+    fail "a menu that did not take its key: status $status, said: $(cat "$work/said")"
+rm -f "$work/menu"
+
+# --- Starting the program: on X11 the test holds the program's own pid; a window that never
+# comes fails the test.
+on_x11() {
+    launch_stand_in() { launch_x11 "$@"; }
+    start_program ONDORIA_STAND_IN=1 sleep 1000
+    # The shell that starts it becomes the program a moment later.
+    is_the_program() {
+        [ "$(cat "/proc/$app_pid/comm")" = sleep ] &&
+            grep -qz '^ONDORIA_STAND_IN=1$' "/proc/$app_pid/environ"
+    }
+    wait_for is_the_program
+}
+check on_x11
+[ $status -eq 0 ] || fail "launch_x11 did not start the program itself, with its variables, as \$!"
+no_window() {
+    main_window_stand_in() { wait_for ended "$app_pid"; return 1; }
+    start_program sh -c 'echo "no display" >&2'
+}
+check no_window
+[ $status -eq 1 ] && grep -q 'FAIL: no window titled Ondoria appeared; .*no display' "$work/said" ||
+    fail "a program without a window: status $status, said: $(cat "$work/said")"
+
+# --- Windows on X11: xdotool dying of a window that vanished under it is asked again, and
+# finding no window is an answer. A stand-in xdotool: its first two searches die that way.
+x_client=(stand_in_x)
+stand_in_x() {
+    echo >>"$work/searches"
+    if [ "$(wc -l <"$work/searches")" -le 2 ]; then
+        echo "X Error of failed request:  BadWindow (invalid Window parameter)" >&2
+        return 1
+    fi
+    # Found, or not: status 1 and nothing said.
+    [ "$*" = "timeout $wait_seconds xdotool search --name ^Ondoria\$" ] && echo 42
+}
+rm -f "$work/searches"
+[ "$(x_windows --name '^Ondoria$')" = 42 ] || fail "x_windows gave up on xdotool dying of a vanished window"
+[ -z "$(x_windows --name '^Nothing$')" ] || fail "x_windows found a window where there is none"
+x_client=()
+
+# --- Ticks, as the phase that a stand-in for assistive technology reads tells them: the
+# stand-in program moves the phase on by 0.02 a tick, a tick every tenth of a second.
+ticking() {
+    (for tick in $(seq 100); do
+        awk -v t="$tick" 'BEGIN { print t * 0.02 }' >"$work/phase.new"
+        mv "$work/phase.new" "$work/phase"
+        sleep 0.1
+    done) &
+    local ticker=$!
+    accessible_value() { [ "$1 $2" = "label Phase" ] && cat "$work/phase"; }
+    echo Label1 >"$work/phase"
+    read_ticks
+    first=$ticks
+    wait_for_ticks 5 "ticking"
+    read_ticks
+    kill "$ticker"
+    [ "$ticks" -ge $((first + 5)) ] || fail "wait_for_ticks 5 returned at tick $ticks, from $first"
+}
+check ticking
+[ $status -eq 0 ] || fail "ticks: $(cat "$work/said")"
+
+# --- Pictures: every pixel that differs is counted, and a picture that cannot be read fails.
+convert -size 4x3 xc:black "$work/black.png"
+convert -size 4x3 xc:black -fill white -draw 'point 1,1' -draw 'point 3,2' "$work/two-white.png"
+compares() { differing "$work/black.png" "$1" && echo "$differing_pixels" >"$work/differing"; }
+check compares "$work/black.png"
+[ $status -eq 0 ] && [ "$(cat "$work/differing")" = 0 ] ||
+    fail "a picture and itself differ in $(cat "$work/differing") pixels: $(cat "$work/said")"
+check compares "$work/two-white.png"
+[ $status -eq 0 ] && [ "$(cat "$work/differing")" = 2 ] ||
+    fail "pictures two pixels apart differ in $(cat "$work/differing") pixels: $(cat "$work/said")"
+check compares "$work/none.png"
+[ $status -eq 1 ] || fail "a picture that is not there was compared: status $status"
 
 # --- The program's end. A stand-in program: what it writes, then its status or never ending.
 # name|what the stand-in does|lines expected on standard error|what is wrong, or nothing
