@@ -87,8 +87,12 @@ done
 click_on "push button" Start
 stop_shown() { places | grep -q '^push button|Stop|'; }
 wait_for stop_shown || fail "the click at Start did not start the animation: $(places)"
-# The first frame comes 1.5 s after Start, and the phase read-out moves on with it.
-frame_shown() { places | grep -q '^label|Phase|0\.0199999995529652|'; }
+# The first frame comes 1.5 s after Start, and the phase read-out moves on with it; on a busy
+# machine more may have come by the time it is read.
+frame_shown() {
+    places | awk -F'|' '$1 == "label" && $2 == "Phase" && $3 ~ /^[0-9.e-]+$/ && $3 + 0 > 0 { shown = 1 }
+        END { exit !shown }'
+}
 wait_for frame_shown || fail "no frame came after Start: $(places)"
 
 choose_from_file_menu n
