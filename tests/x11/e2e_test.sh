@@ -6,7 +6,11 @@
 set -euo pipefail
 program=$1
 expected_frame=$2
-source "$(dirname "$0")/../shell/x11.sh"
+shell=$(dirname "$0")/../shell
+source "$shell/x11.sh"
+source "$shell/a11y.sh"
+source "$shell/pictures.sh"
+source "$shell/program.sh"
 
 start_xvfb
 # The phase, and so the tick shown, is read through assistive technology.
@@ -21,6 +25,7 @@ click_at 52 532
 wait_for_ticks 1 "after Start"
 stop_animation
 read_ticks
+[ "$ticks" -ge 1 ] || fail "the phase shows $ticks ticks after one came"
 
 # The scroll bars take less than 25 pixels of the 505 by 497 area at (8, 8); the rest shows
 # the picture.
@@ -29,5 +34,4 @@ read_ticks
 wait_for_picture 480 470 "$work/expected.png" "the frame on screen is not the core's after $ticks ticks"
 
 exit_program
-expect_clean_exit
 echo "PASS"

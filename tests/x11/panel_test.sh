@@ -8,7 +8,10 @@ set -euo pipefail
 program=$1
 scale=$3
 panel_height=$4
-source "$(dirname "$0")/../shell/x11.sh"
+shell=$(dirname "$0")/../shell
+source "$shell/x11.sh"
+source "$shell/a11y.sh"
+source "$shell/program.sh"
 
 start_xvfb "$2"
 # A desktop's scale reaches Qt on X11 as the X resource Xft.dpi (GNOME, Plasma and Xfce set it).
@@ -55,7 +58,7 @@ wait_for window_in_work_area "$app_window" ||
 
 # Assistive technology gives places in the desktop's scaled pixels, as the desktop's own toolkits
 # do; the pointer moves in screen pixels.
-places() { /usr/bin/python3 "$test_tools/accessible_places.py" ondoria 2>/dev/null || true; }
+places() { accessible_places 2>/dev/null || true; }
 # Prints the screen rectangle, left top right bottom, of the object with the given role and name.
 place_of() {
     local x y w h
@@ -84,13 +87,15 @@ done
 click_on "push button" Start
 stop_shown() { places | grep -q '^push button|Stop|'; }
 wait_for stop_shown || fail "the click at Start did not start the animation: $(places)"
-# The first frame comes 1.5 s after Start, and the phase read-out moves on with it.
-frame_shown() { places | grep -q '^label|Phase|0\.0199999995529652|'; }
+# The first frame comes 1.5 s after Start, and the phase read-out moves on with it; on a busy
+# machine more may have come by the time it is read.
+frame_shown() {
+    places | awk -F'|' '$1 == "label" && $2 == "Phase" && $3 ~ /^[0-9.e-]+$/ && $3 + 0 > 0 { shown = 1 }
+        END { exit !shown }'
+}
 wait_for frame_shown || fail "no frame came after Start: $(places)"
 
-click_on "menu item" File
-sleep 0.3
-xdotool key n
+choose_from_file_menu n
 dialog=$(xdo_search --onlyvisible --name '^New canvas$' | head -n 1) ||
     fail "File > New... showed no dialog"
 wait_for window_in_work_area "$dialog" ||
