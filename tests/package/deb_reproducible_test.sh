@@ -7,13 +7,7 @@
 set -euo pipefail
 build=$1 source=$2
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/../shell/scratch.sh"
 
 # The package dates itself; a date from outside would hide a time of packaging left in it.
 unset SOURCE_DATE_EPOCH

@@ -7,7 +7,9 @@
 #   deb_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
-source "$(dirname "$0")/../shell/x11.sh"
+shell=$(dirname "$0")/../shell
+source "$shell/x11.sh"
+source "$shell/program.sh"
 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log") ||
     fail "cpack: $(cat "$work/cpack.log")"
@@ -85,14 +87,13 @@ paste "$work/window-icon" "$work/file-icon" | awk '
     window_alpha != file_alpha || (file_alpha == 255 && $1 != $2) { wrong++ }
     END { exit !(NR == 256 && wrong == 0) }' ||
     fail "the window does not carry the 16 px icon ($(wc -l <"$work/window-icon") pixels of it)"
+find_client_area
 choose_from_file_menu n
-xdo_search --sync --onlyvisible --name '^New canvas$' >/dev/null ||
-    fail "File > New... showed no dialog"
+xdo_search --onlyvisible --name '^New canvas$' >/dev/null || fail "File > New... showed no dialog"
 # Back to the main window (an empty spot of the picture area), and the manager's Alt+F4 once
 # the manager has made it the active window: sooner, Alt+F4 would go to the dialog.
-xdotool mousemove $((client_x + 100)) $((client_y + 100)) click 1
+click_at 100 100
 wait_for_active "$app_window" "the click did not make the main window active"
 xdotool key alt+F4
-wait_for_program_end "closing the main window"
-[ "$app_status" -eq 0 ] || fail "exit status $app_status"
+expect_clean_exit "closing the main window"
 echo "PASS"

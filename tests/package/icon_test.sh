@@ -3,8 +3,7 @@
 # gives the same picture, so the SVG cannot change without them (scripts/icons redraws them).
 set -euo pipefail
 icons=$(cd "$(dirname "$0")/../../app/data/icons/hicolor" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../shell/scratch.sh"
 
 status=0
 for size in 16 32 48 64 128 256; do

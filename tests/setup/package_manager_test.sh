@@ -7,7 +7,7 @@
 set -euo pipefail
 source "$1/scripts/deps.sh"
 
-source "$(dirname "$0")/../shell/scratch.sh"
+source "$(dirname "$0")/../shell/wait.sh"
 
 mkdir -p "$work/dpkg" "$work/lists/partial" "$work/cache/archives/partial" "$work/parts" \
     "$work/sources"
@@ -28,38 +28,36 @@ mapfile -t locks < <(ondoria_package_locks)
 expected=("$work/dpkg/lock-frontend" "$work/dpkg/lock" "$work/lists/lock" "$work/cache/archives/lock")
 [ "${locks[*]}" = "${expected[*]}" ] || fail "the locks are: ${locks[*]}"
 
-# hold LOCK: a stand-in for a busy package manager holds LOCK with fcntl(), as dpkg and apt
-# do, until the file release appears; it writes held once it has the lock.
+# hold LOCK [later]: a stand-in for a busy package manager holds LOCK with fcntl(), as dpkg and
+# apt do, until release; sets holder. With "later" it takes the lock only on its cue, take_lock.
 hold() {
-    rm -f "$work/held" "$work/release"
-    python3 - "$1" "$work" <<'PY' &
-import fcntl, os, sys, time
+    rm -f "$work/ready" "$work/held"
+    python3 - "$1" "$work" "${2:-now}" <<'PY' &
+import fcntl, os, signal, sys
+# The cues are signals, taken in turn here: SIGUSR1 to take the lock, SIGTERM to let it go.
+signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGUSR1, signal.SIGTERM})
+open(os.path.join(sys.argv[2], "ready"), "w").close()
+if sys.argv[3] == "later":
+    signal.sigwait({signal.SIGUSR1})
 lock = open(sys.argv[1], "w")
 fcntl.lockf(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
 open(os.path.join(sys.argv[2], "held"), "w").close()
-while not os.path.exists(os.path.join(sys.argv[2], "release")):
-    time.sleep(0.05)
+signal.sigwait({signal.SIGTERM})
 PY
     holder=$!
     pids+=($holder)
-    wait_for "the stand-in holding $1" test -e "$work/held"
+    wait_until "the stand-in for the package manager did not start" test -e "$work/ready"
+    [ "${2:-now}" = later ] || wait_until "the stand-in did not take $1" test -e "$work/held"
+}
+
+take_lock() {
+    kill -USR1 "$holder"
+    wait_until "the stand-in did not take the lock on its cue" test -e "$work/held"
 }
 
 release() {
-    touch "$work/release"
+    kill -TERM "$holder"
     wait "$holder" || fail "the stand-in for the package manager failed"
-    holder=
-}
-
-# wait_for WHAT COMMAND...: runs COMMAND until it succeeds, for at most 60 seconds.
-wait_for() {
-    local what=$1 i
-    shift
-    for i in $(seq 600); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    fail "waited in vain for $what"
 }
 
 # apt-get alone gives up at once while the lists are locked, so the wait is the set-up's own.
@@ -74,7 +72,8 @@ grep -q "Could not get lock $work/lists/lock" "$work/plain.log" ||
 ONDORIA_LOCK_WAIT=120 ondoria_apt_get update -qq >"$work/wait.out" 2>"$work/wait.err" &
 apt_get=$!
 pids+=($apt_get)
-wait_for "the message that the set-up waits" grep -q 'Waiting for the package manager' "$work/wait.err"
+wait_until "the set-up's apt-get did not say that it waits" \
+    grep -q 'Waiting for the package manager' "$work/wait.err"
 release
 status=0
 wait "$apt_get" || status=$?
@@ -91,7 +90,7 @@ hold "$work/dpkg/lock-frontend"
 ONDORIA_LOCK_WAIT=2 ondoria_apt_get update -qq >"$work/give-up.out" 2>"$work/give-up.err" &
 apt_get=$!
 pids+=($apt_get)
-wait_for "the wait to give up" eval '! kill -0 $apt_get 2>/dev/null'
+wait_until "the set-up's apt-get did not give up" ended "$apt_get"
 status=0
 wait "$apt_get" || status=$?
 [ $status -ne 0 ] || fail "apt-get went on while the package manager was busy"
@@ -101,4 +100,31 @@ grep -qF "still busy after 2 seconds: $work/dpkg/lock-frontend is held by proces
     "$work/give-up.err" || fail "the message on giving up: $(cat "$work/give-up.err")"
 ! grep -q 'Could not get lock' "$work/give-up.err" ||
     fail "apt-get ran while the lock was held: $(cat "$work/give-up.err")"
+
+# Another program takes a lock in the moment between the set-up's wait and its apt-get, which then
+# gives up at once: the set-up waits again, and tries again once the lock is free. The stand-in
+# takes the lists' lock on its cue from apt-get itself, shadowed by a function that the set-up
+# calls in its place, before it runs the real apt-get.
+hold "$work/lists/lock" later
+apt-get() {
+    echo "$*" >>"$work/apt-get.calls"
+    [ -e "$work/held" ] || take_lock
+    command apt-get "$@"
+}
+ONDORIA_LOCK_WAIT=120 ondoria_apt_get update -qq >"$work/race.out" 2>"$work/race.err" &
+apt_get=$!
+pids+=($apt_get)
+unset -f apt-get
+waiting_or_ended() { grep -q 'Waiting for the package manager' "$work/race.err" || ended "$apt_get"; }
+wait_until "the set-up's apt-get neither waited nor ended once it lost the race for the lock" \
+    waiting_or_ended
+release
+status=0
+wait "$apt_get" || status=$?
+[ $status -eq 0 ] ||
+    fail "the set-up gave up on a lock taken between its wait and apt-get: status $status: $(cat "$work/race.err")"
+grep -q "Could not get lock $work/lists/lock" "$work/race.err" ||
+    fail "the set-up's first apt-get did not meet the lock: $(cat "$work/race.err")"
+[ "$(wc -l <"$work/apt-get.calls")" -eq 2 ] ||
+    fail "apt-get ran $(wc -l <"$work/apt-get.calls") times, not twice: refused, then again"
 echo PASS

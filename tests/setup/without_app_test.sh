@@ -5,16 +5,12 @@
 #   without_app_test.sh SOURCE_DIR BUILD_DIR GENERATOR COMPILER
 set -euo pipefail
 source=$1 build=$2 generator=$3 compiler=$4
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/../shell/scratch.sh"
 
 rm -rf "$build"
 cmake -S "$source" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$compiler" \
     -DONDORIA_BUILD_APP=OFF -DONDORIA_BUILD_TESTS=ON -DONDORIA_BUILD_BENCH=OFF \
-    >"$build.log" 2>&1 || fail "configure: $(cat "$build.log")"
+    >"$work/configure.log" 2>&1 || fail "configure: $(cat "$work/configure.log")"
 
 # CMake makes a folder for each target it configures.
 [ -d "$build/app/CMakeFiles/ondoria_app.dir" ] || fail "the application library is left out"
@@ -32,8 +28,8 @@ done
 rm -rf "$build"
 cmake -S "$source" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$compiler" \
     -DONDORIA_BUILD_APP=OFF -DONDORIA_BUILD_TESTS=ON -DONDORIA_BUILD_BENCH=OFF \
-    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON >"$build.log" 2>&1 ||
-    fail "configure without Qt: $(cat "$build.log")"
+    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON >"$work/configure.log" 2>&1 ||
+    fail "configure without Qt: $(cat "$work/configure.log")"
 [ -d "$build/tests/core/CMakeFiles/core_tests.dir" ] || fail "without Qt, core_tests is left out"
 tests=$(ctest --test-dir "$build" -N 2>/dev/null)
 for test in embedded_core level_probe_; do

@@ -1,8 +1,9 @@
 """Prints the objects of one program as assistive technology sees them through AT-SPI, one a
 line: role|name|description|names of the objects that label it. Given a role and a name, prints
 what the one object with them holds instead: the text of a text field, the description of
-anything else; and fails when the program has no such object.
-    accessible_objects.py PROGRAM [ROLE NAME]"""
+anything else, or with "states" its states, one a line (active, showing, ...); and fails when
+the program has no such object.
+    accessible_objects.py PROGRAM [ROLE NAME [states]]"""
 import sys
 
 import pyatspi
@@ -41,4 +42,8 @@ else:
     found = [a for a in objects(programs[0]) if a.getRoleName() == role and a.name == name]
     if len(found) != 1:
         sys.exit(f"{len(found)} objects {role} '{name}' in {sys.argv[1]}")
-    sys.stdout.write(value_of(found[0]) + "\n")
+    if sys.argv[4:] == ["states"]:
+        for state in found[0].getState().getStates():
+            print(pyatspi.stateToString(state))
+    else:
+        sys.stdout.write(value_of(found[0]) + "\n")

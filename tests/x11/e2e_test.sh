@@ -6,7 +6,11 @@
 set -euo pipefail
 program=$1
 expected_frame=$2
-source "$(dirname "$0")/../shell/x11.sh"
+shell=$(dirname "$0")/../shell
+source "$shell/x11.sh"
+source "$shell/a11y.sh"
+source "$shell/pictures.sh"
+source "$shell/program.sh"
 
 start_xvfb
 # The phase, and so the tick shown, is read through assistive technology.
@@ -29,5 +33,4 @@ read_ticks
 wait_for_picture 480 470 "$work/expected.png" "the frame on screen is not the core's after $ticks ticks"
 
 exit_program
-expect_clean_exit
 echo "PASS"

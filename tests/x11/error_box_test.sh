@@ -7,7 +7,11 @@
 set -euo pipefail
 program=$(realpath "$1")
 expected_frame=$(realpath "$2")
-source "$(dirname "$0")/../shell/x11.sh"
+shell=$(dirname "$0")/../shell
+source "$shell/x11.sh"
+source "$shell/a11y.sh"
+source "$shell/pictures.sh"
+source "$shell/program.sh"
 
 start_xvfb
 # Without a window manager nothing would give the box the focus in the first place.
@@ -20,8 +24,8 @@ mkfifo "$work/f"
 start_program "$program"
 find_client_area
 
-windows_titled_ondoria() { xdo_search --onlyvisible --name '^Ondoria$' | wc -l; }
-error_box() { xdo_search --onlyvisible --name '^Ondoria$' | grep -vx "$app_window"; }
+windows_titled_ondoria() { x_windows --onlyvisible --name '^Ondoria$' | wc -l; }
+error_box() { x_windows --onlyvisible --name '^Ondoria$' | grep -vx "$app_window"; }
 # Fails unless exactly one error box is shown, on the screen, with the keyboard left in the
 # main window.
 expect_one_box() {
@@ -74,5 +78,4 @@ read_ticks
 wait_for_picture 120 120 "$work/expected.png" "the picture is not the frame of wavelength 75 after $ticks ticks"
 
 exit_program
-expect_clean_exit
 echo "PASS"

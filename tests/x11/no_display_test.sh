@@ -5,8 +5,7 @@
 #   no_display_test.sh PROGRAM
 set -euo pipefail
 program=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../shell/wait.sh"
 # An empty runtime folder: libwayland would otherwise try its wayland-0 socket there.
 mkdir -m 700 "$work/runtime"
 # A display number no server listens on.
@@ -29,7 +28,7 @@ for entry in "${cases[@]}"; do
     (cd "$work" && exec env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work/runtime" \
         ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
         ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} "${variables[@]}" \
-        timeout 30 "$program") >"$work/out" 2>"$work/err" || status=$?
+        timeout "$wait_seconds" "$program") >"$work/out" 2>"$work/err" || status=$?
     problem=
     if [ "$status" -ne 1 ]; then
         problem="exit status $status"

@@ -8,7 +8,10 @@ set -euo pipefail
 program=$1
 scale=$3
 panel_height=$4
-source "$(dirname "$0")/../shell/x11.sh"
+shell=$(dirname "$0")/../shell
+source "$shell/x11.sh"
+source "$shell/a11y.sh"
+source "$shell/program.sh"
 
 start_xvfb "$2"
 # A desktop's scale reaches Qt on X11 as the X resource Xft.dpi (GNOME, Plasma and Xfce set it).
@@ -55,7 +58,7 @@ wait_for window_in_work_area "$app_window" ||
 
 # Assistive technology gives places in the desktop's scaled pixels, as the desktop's own toolkits
 # do; the pointer moves in screen pixels.
-places() { /usr/bin/python3 "$test_tools/accessible_places.py" ondoria 2>/dev/null || true; }
+places() { accessible_places 2>/dev/null || true; }
 # Prints the screen rectangle, left top right bottom, of the object with the given role and name.
 place_of() {
     local x y w h
@@ -88,9 +91,7 @@ wait_for stop_shown || fail "the click at Start did not start the animation: $(p
 frame_shown() { places | grep -q '^label|Phase|0\.0199999995529652|'; }
 wait_for frame_shown || fail "no frame came after Start: $(places)"
 
-click_on "menu item" File
-sleep 0.3
-xdotool key n
+choose_from_file_menu n
 dialog=$(xdo_search --onlyvisible --name '^New canvas$' | head -n 1) ||
     fail "File > New... showed no dialog"
 wait_for window_in_work_area "$dialog" ||

@@ -6,7 +6,10 @@
 #   window_manager_test.sh PROGRAM
 set -euo pipefail
 program=$1
-source "$(dirname "$0")/../shell/x11.sh"
+shell=$(dirname "$0")/../shell
+source "$shell/x11.sh"
+source "$shell/a11y.sh"
+source "$shell/program.sh"
 
 # A common laptop screen; at 125 % the window at its designed place would run off the bottom.
 start_xvfb 1366x768
@@ -18,8 +21,8 @@ find_client_area
 expect_on_screen "$app_window" "the main window"
 
 choose_from_file_menu n
-dialog=$(xdo_search --sync --onlyvisible --name '^New canvas$' | head -n 1 || true)
-[ -n "$dialog" ] || fail "File > New... showed no dialog"
+dialog=$(xdo_search --onlyvisible --name '^New canvas$' | head -n 1) ||
+    fail "File > New... showed no dialog"
 expect_on_screen "$dialog" "the dialog"
 transient_for=$(xprop -id "$dialog" WM_TRANSIENT_FOR | sed -n 's/.*window id # *//p')
 [ "$((transient_for))" = "$((app_window))" ] ||
@@ -61,16 +64,22 @@ dialog_focused() { [ "$(focused_window)" = "$dialog" ]; }
 wait_until "File > New... did not focus the dialog" dialog_focused
 
 # The window manager's close request (Alt+F4 in openbox) is refused. Alt+F4 acts on the window
-# the manager holds active; a refused request changes nothing to wait for, so a pause stands in.
+# the manager holds active. A refused request changes nothing to wait for, so the test waits for
+# what comes after it in order: a click on the main window, which the manager handles after the
+# key, and whose change of the active window the program handles after the close request. Once
+# the program names the main window active, the dialog must still be shown.
 wait_for_active "$dialog" "File > New... did not make the dialog active"
+active_in_program() { accessible_states "$1" "$2" 2>/dev/null | grep -qx active; }
+wait_until "the program never named the dialog the active window" active_in_program dialog "New canvas"
 xdotool key alt+F4
-sleep 0.5
-xdo_search --onlyvisible --name '^New canvas$' >/dev/null || fail "Alt+F4 closed the dialog"
+click_at 100 100
+wait_until "the program never named the main window active after Alt+F4 on the dialog and a click" \
+    active_in_program frame Ondoria
+mapped "$dialog" || fail "Alt+F4 closed the dialog"
 
 # Closing the main window through the window manager ends the program, the dialog shown.
-xdotool windowfocus --sync "$app_window"
-wait_for_active "$app_window" "the main window did not become the active one"
+x_windows --onlyvisible --name '^New canvas$' | grep -qx "$dialog" || fail "the dialog is not shown"
+wait_for_active "$app_window" "the click did not make the main window the active one"
 xdotool key alt+F4
-wait_for_program_end "closing the main window"
-expect_clean_exit
+expect_clean_exit "closing the main window"
 echo "PASS"
