@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The package as a distribution would build it: the program carries the hardening Debian applies
 # (stack protector, fortified calls, position-independent, relocations read-only and bound at
-# start), lintian finds none of its hardening remarks, and a second build of the same commit, from
-# a copy of the sources with other file times in other folders, gives the same .deb to the byte.
+# start), and lintian finds none of its hardening remarks. Two more builds of the same commit,
+# with line tables for debugging, from copies of the sources with other file times in other
+# folders, give the same .deb to the byte.
 #   deb_reproducible_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1 source=$2
@@ -53,9 +54,11 @@ lintian -I --display-info --fail-on none "$first" >"$work/lintian.log" 2>&1 ||
 ! grep -E ' hardening-' "$work/lintian.log" ||
     fail "lintian's remarks on hardening: $(cat "$work/lintian.log")"
 
-# --- The same package again, from a copy of the sources made now, built elsewhere: in folders
-# of other paths and names, but placed as the first build is to its sources, as the paths that
-# moc writes run from the build folder to the sources.
+# --- The same package from two builds of copies of the sources made now, in folders of other
+# paths and names, and with other file times, each placed as a build is to its sources (the
+# paths that moc writes run from the build folder to the sources). Both carry line tables for
+# debugging (-g1), as a distribution's builds carry debug information: a source path that
+# reached them would change the build ID that the stripped program keeps, and so the package.
 # The sanitizers write the source paths into the program for their reports, and no shipped
 # package is built with them.
 if grep -Eq ' U __(asan|ubsan)_' "$work/symbols"; then
@@ -67,41 +70,54 @@ if ! git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
     exit 77
 fi
 source=$(realpath "$source") build=$(realpath "$build")
-copy=$work/again$source
-second_build=$work/again$build-again
-mkdir -p "$copy"
-(cd "$source" && git ls-files -z --cached --others --exclude-standard) |
-    (cd "$source" && tar --null --ignore-failed-read -T - -cf - 2>/dev/null) |
-    tar -C "$copy" --touch -xf - || fail "could not copy the sources"
-# The copy shares the history, so the package dates itself with the same commit.
-printf 'gitdir: %s\n' "$(git -C "$source" rev-parse --absolute-git-dir)" >"$copy/.git"
-
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-cmake -S "$copy" -B "$second_build" -G "$(cache CMAKE_GENERATOR)" \
-    -DCMAKE_BUILD_TYPE="$(cache CMAKE_BUILD_TYPE)" -DCMAKE_CXX_COMPILER="$(cache CMAKE_CXX_COMPILER)" \
-    -DCMAKE_CXX_FLAGS="$(cache CMAKE_CXX_FLAGS)" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(cache CMAKE_EXE_LINKER_FLAGS)" \
-    -DONDORIA_MAINTAINER="$(cache ONDORIA_MAINTAINER)" \
-    -DONDORIA_BUILD_APP=ON -DONDORIA_BUILD_TESTS=OFF -DONDORIA_BUILD_BENCH=OFF \
-    >"$work/configure.log" 2>&1 || fail "configure: $(cat "$work/configure.log")"
-cmake --build "$second_build" --target ondoria -j 2 >"$work/build.log" 2>&1 ||
-    fail "build: $(cat "$work/build.log")"
-second=$(package "$second_build" second)
 
-if ! cmp "$first" "$second" >"$work/cmp.log" 2>&1; then
-    # Say what differs: an archive member, a file's date or owner, or a file's bytes.
-    for deb in first second; do
+# build_copy NAME COPY BUILD: copies the sources to COPY and builds the program in BUILD with the
+# configuration of the build under test, and line tables.
+build_copy() {
+    local name=$1 copy=$2 copy_build=$3
+    mkdir -p "$copy"
+    (cd "$source" && git ls-files -z --cached --others --exclude-standard) |
+        (cd "$source" && tar --null --ignore-failed-read -T - -cf - 2>/dev/null) |
+        tar -C "$copy" --touch -xf - || fail "could not copy the sources"
+    # The copy shares the history, so the package dates itself with the same commit.
+    printf 'gitdir: %s\n' "$(git -C "$source" rev-parse --absolute-git-dir)" >"$copy/.git"
+    cmake -S "$copy" -B "$copy_build" -G "$(cache CMAKE_GENERATOR)" \
+        -DCMAKE_BUILD_TYPE="$(cache CMAKE_BUILD_TYPE)" \
+        -DCMAKE_CXX_COMPILER="$(cache CMAKE_CXX_COMPILER)" \
+        -DCMAKE_CXX_FLAGS="$(cache CMAKE_CXX_FLAGS) -g1" \
+        -DCMAKE_EXE_LINKER_FLAGS="$(cache CMAKE_EXE_LINKER_FLAGS)" \
+        -DONDORIA_MAINTAINER="$(cache ONDORIA_MAINTAINER)" \
+        -DONDORIA_BUILD_APP=ON -DONDORIA_BUILD_TESTS=OFF -DONDORIA_BUILD_BENCH=OFF \
+        >"$work/$name-configure.log" 2>&1 || fail "configure: $(cat "$work/$name-configure.log")"
+    cmake --build "$copy_build" --target ondoria -j 2 >"$work/$name-build.log" 2>&1 ||
+        fail "build: $(cat "$work/$name-build.log")"
+}
+# Each build lies where the build under test does, in relation to its sources.
+build_copy one "$work/one$source" "$work/one$build"
+build_copy two "$work/two/elsewhere$source" "$work/two/elsewhere$build-again"
+one=$(package "$work/one$build" one)
+two=$(package "$work/two/elsewhere$build-again" two)
+
+if ! cmp "$one" "$two" >"$work/cmp.log" 2>&1; then
+    # Say what differs: an archive member, a file's date or owner, or a file's bytes, and whether
+    # the programs before packaging name the folders they were built in.
+    for deb in one two; do
         mkdir "$work/$deb.x"
         (cd "$work/$deb.x" && ar x "$(ls "$work/$deb"/*.deb)")
         ar tv "$(ls "$work/$deb"/*.deb)" >"$work/$deb.x/members"
         tar -tvzf "$work/$deb.x/data.tar.gz" >"$work/$deb.x/files"
         mkdir "$work/$deb.x/data" && tar -C "$work/$deb.x/data" -xzf "$work/$deb.x/data.tar.gz"
     done
-    differences=$(diff "$work/first.x/members" "$work/second.x/members"
-        diff "$work/first.x/files" "$work/second.x/files"
-        diff -rq "$work/first.x/data" "$work/second.x/data"
+    differences=$(diff "$work/one.x/members" "$work/two.x/members"
+        diff "$work/one.x/files" "$work/two.x/files"
+        diff -rq "$work/one.x/data" "$work/two.x/data"
         true)
+    folders=$(for program in "$work/one$build/app/ondoria" "$work/two/elsewhere$build-again/app/ondoria"; do
+        echo "$program names its folders $(grep -aoF "$work" "$program" | wc -l) times"
+    done)
     fail "two builds of the same commit give different packages: $(cat "$work/cmp.log")
-$differences"
+$differences
+$folders"
 fi
 echo PASS

@@ -60,6 +60,31 @@ release() {
     wait "$holder" || fail "the stand-in for the package manager failed"
 }
 
+# The packages not installed are those that dpkg does not list as installed, such as one
+# removed with its configuration left; as another user than root, the set-up installs nothing
+# and names the one command to run. A stand-in for dpkg-query knows three packages.
+dpkg-query() {
+    case "${*: -1}" in
+    ondoria-installed) printf 'install ok installed' ;;
+    ondoria-removed) printf 'deinstall ok config-files' ;;
+    *) echo "dpkg-query: no packages found matching ${*: -1}" >&2 && return 1 ;;
+    esac
+}
+missing=$(ondoria_missing_packages ondoria-installed ondoria-removed ondoria-unknown | tr '\n' ' ')
+[ "$missing" = "ondoria-removed ondoria-unknown " ] || fail "the packages found missing: $missing"
+id() { if [ "$1" = -u ]; then echo 1000; else command id "$@"; fi; }
+status=0
+ondoria_install_packages ondoria-installed ondoria-removed >"$work/install.out" 2>"$work/install.err" ||
+    status=$?
+[ $status -eq 1 ] && [ ! -s "$work/install.out" ] &&
+    grep -qx '  sudo apt-get update && sudo apt-get install -y ondoria-removed' "$work/install.err" ||
+    fail "as another user, with a package missing: status $status: $(cat "$work/install.out" "$work/install.err")"
+status=0
+ondoria_install_packages ondoria-installed >"$work/install.out" 2>&1 || status=$?
+[ $status -eq 0 ] && [ ! -s "$work/install.out" ] ||
+    fail "as another user, with nothing missing: status $status: $(cat "$work/install.out")"
+unset -f dpkg-query id
+
 # apt-get alone gives up at once while the lists are locked, so the wait is the set-up's own.
 hold "$work/lists/lock"
 if apt-get update >"$work/plain.log" 2>&1; then
@@ -68,12 +93,19 @@ fi
 grep -q "Could not get lock $work/lists/lock" "$work/plain.log" ||
     fail "apt-get did not see the stand-in's lock: $(cat "$work/plain.log")"
 
-# The set-up's apt-get waits, says so once, and updates once the lock is released.
+# The set-up's apt-get waits, says so once however long it waits, and updates once the lock is
+# released. Its pauses between looks at the locks are counted, through a function that it calls
+# in place of sleep.
+sleep() {
+    echo >>"$work/pauses"
+    command sleep "$@"
+}
 ONDORIA_LOCK_WAIT=120 ondoria_apt_get update -qq >"$work/wait.out" 2>"$work/wait.err" &
 apt_get=$!
 pids+=($apt_get)
-wait_until "the set-up's apt-get did not say that it waits" \
-    grep -q 'Waiting for the package manager' "$work/wait.err"
+unset -f sleep
+paused_thrice() { [ "$(cat "$work/pauses" 2>/dev/null | wc -l)" -ge 3 ]; }
+wait_until "the set-up's apt-get did not wait for the lock three times over" paused_thrice
 release
 status=0
 wait "$apt_get" || status=$?
@@ -115,7 +147,7 @@ ONDORIA_LOCK_WAIT=120 ondoria_apt_get update -qq >"$work/race.out" 2>"$work/race
 apt_get=$!
 pids+=($apt_get)
 unset -f apt-get
-waiting_or_ended() { grep -q 'Waiting for the package manager' "$work/race.err" || ended "$apt_get"; }
+waiting_or_ended() { grep -qs 'Waiting for the package manager' "$work/race.err" || ended "$apt_get"; }
 wait_until "the set-up's apt-get neither waited nor ended once it lost the race for the lock" \
     waiting_or_ended
 release

@@ -25,6 +25,7 @@ click_at 52 532
 wait_for_ticks 1 "after Start"
 stop_animation
 read_ticks
+[ "$ticks" -ge 1 ] || fail "the phase shows $ticks ticks after one came"
 
 # The scroll bars take less than 25 pixels of the 505 by 497 area at (8, 8); the rest shows
 # the picture.
