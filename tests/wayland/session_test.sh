@@ -48,7 +48,7 @@ checks=(
 )
 
 # The session's user reads the programs from copies, as it may not read the checkout.
-session_copy "$program" "$built"/{fake_input,libkeep_loaded.so,libhang_teardown.so} \
+session_copy "$program" "$built"/{fake_input,lib{keep_loaded,checked_exit,hang_teardown}.so} \
     "$here"/../tools/{kwin.py,mutter_keys.py,tool_server.py} \
     "$here"/../tools/accessible_{objects,places,windows}.py
 program=$work/bin/$(basename "$program")
@@ -157,10 +157,10 @@ program_hung_wayland() {
 }
 
 # start_in_case [VAR=VALUE...]: starts the program with the case's environment and the given
-# variables. Libraries it loads stay loaded, so that the leak checker scans what they hold; the
-# sanitizers' run-time must otherwise come first, and the preloaded libraries are ours.
+# variables. The leak checker sees what it should (tests/tools/keep_loaded.c, checked_exit.c);
+# the sanitizers' run-time must otherwise come first, and the preloaded libraries are ours.
 start_in_case() {
-    local preload="$tools/libkeep_loaded.so" extra=() assignment
+    local preload="$tools/libkeep_loaded.so $tools/libchecked_exit.so" extra=() assignment
     for assignment in "$@"; do
         case $assignment in
         LD_PRELOAD=*) preload="$preload ${assignment#LD_PRELOAD=}" ;;
