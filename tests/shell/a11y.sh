@@ -7,6 +7,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 # The AT-SPI readers beside the tests; a test may change directory.
 test_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")/../tools" && pwd)
+# The readers run as they are, or through the command that a11y_client holds, for a program in
+# another user's session (tests/wayland: a11y_client=(as_session)).
+a11y_client=()
 
 # start_accessibility_bus: starts a private D-Bus session bus with the accessibility bus on it,
 # and has Qt talk to assistive technology. Before the program, which would not start it itself.
@@ -24,26 +27,26 @@ start_accessibility_bus() {
 # accessible_objects: prints the program's objects, one a line:
 # role|name|description|names of the objects that label it.
 accessible_objects() {
-    /usr/bin/python3 "$test_tools/accessible_objects.py" ondoria
+    "${a11y_client[@]}" /usr/bin/python3 "$test_tools/accessible_objects.py" ondoria
 }
 
 # accessible_value ROLE NAME: prints what the program's one object with that role and name holds:
 # the text of a text field, the description of anything else. Fails when there is no such
 # object, or the windows changed under the walk.
 accessible_value() {
-    /usr/bin/python3 "$test_tools/accessible_objects.py" ondoria "$1" "$2"
+    "${a11y_client[@]}" /usr/bin/python3 "$test_tools/accessible_objects.py" ondoria "$1" "$2"
 }
 
 # accessible_states ROLE NAME: prints the states of that one object, one a line (active,
 # showing, focused, ...); fails as accessible_value does.
 accessible_states() {
-    /usr/bin/python3 "$test_tools/accessible_objects.py" ondoria "$1" "$2" states
+    "${a11y_client[@]}" /usr/bin/python3 "$test_tools/accessible_objects.py" ondoria "$1" "$2" states
 }
 
 # accessible_places: prints where the program's objects are, one a line:
 # role|name|description|x y width height, in the desktop's scaled pixels.
 accessible_places() {
-    /usr/bin/python3 "$test_tools/accessible_places.py" ondoria
+    "${a11y_client[@]}" /usr/bin/python3 "$test_tools/accessible_places.py" ondoria
 }
 
 # read_ticks: sets ticks to the number of timer ticks the program has run, from the phase it
