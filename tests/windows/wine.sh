@@ -3,6 +3,7 @@
 # tells on Linux is read from the screen instead, since a program under Wine offers none.
 
 source "$(dirname "${BASH_SOURCE[0]}")/../shell/x11.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../shell/program.sh"
 
 # Wine's own notes and fixmes would bury what the test says.
 export WINEDEBUG=-all
