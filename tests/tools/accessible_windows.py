@@ -1,8 +1,8 @@
 """Prints the windows and menus of one program as assistive technology sees them through AT-SPI,
 one a line:
     role|name|width height|states
-for each of its windows (frame, dialog, alert, ...) and each of its menus (popup menu, named
-after the menu item that opens it), with the states that matter to the tests among showing and
+for each of its windows (frame, dialog, alert, ...), each of its menus (popup menu, named
+after the menu item that opens it) and each alert shown inside a window, with the states that matter to the tests among showing and
 active (the window the program holds to have the keyboard). Sizes are in the desktop's logical
 pixels; a Wayland client knows no position of its own, so none is printed. It walks only the way
 from the program to its menus, and asks AT-SPI directly rather than through pyatspi, to answer
@@ -48,6 +48,17 @@ def menus(accessible, depth):
             menus(child, depth - 1)
 
 
+def alerts(accessible, depth):
+    """The message boxes a window shows among its own widgets, a few levels down."""
+    for child in children(accessible):
+        role = child.get_role_name()
+        if role in {"alert", "dialog"}:
+            if child.get_state_set().contains(Atspi.StateType.SHOWING):
+                show(child, child.get_name())
+        elif depth > 0 and role not in WAY:
+            alerts(child, depth - 1)
+
+
 def list_windows(program):
     desktop = Atspi.get_desktop(0)
     # A server's answers are as fresh as a new run's: nothing from the last request is kept.
@@ -58,6 +69,7 @@ def list_windows(program):
     for window in children(programs[0]) if programs else []:
         show(window, window.get_name())
         menus(window, 3)
+        alerts(window, 3)
     return 0
 
 

@@ -220,12 +220,19 @@ check_one_error_box() {
         field_holds
     started() { accessible_value "push button" Stop >/dev/null 2>&1; }
     wait_until "Start did not start the animation: the button never read Stop" started
-    two_windows() { [ "$(count_titled Ondoria)" -eq 2 ]; }
-    wait_for two_windows ||
-        { fault "no error box for a bad wavelength; $(($(count_titled Ondoria) - 1)) boxes"; return 0; }
+    # On X11 the box is a window of its own; natively it is shown inside the main window, where
+    # only assistive technology sees it.
+    boxes() {
+        if [ "$way" = xwayland ]; then
+            echo $(($(count_titled Ondoria) - 1))
+        else
+            program_windows | awk -F'|' '$1 == "alert" && $4 ~ /showing/' | wc -l
+        fi
+    }
+    one_box() { [ "$(boxes)" -eq 1 ]; }
+    wait_for one_box || { fault "no error box for a bad wavelength; $(boxes) boxes"; return 0; }
     wait_for_ticks 3 "with the error box shown"
-    [ "$(count_titled Ondoria)" -eq 2 ] ||
-        fault "$(($(count_titled Ondoria) - 1)) error boxes after three more failing ticks"
+    one_box || fault "$(boxes) error boxes after three more failing ticks"
     shoot error
 }
 
