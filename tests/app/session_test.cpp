@@ -26,9 +26,12 @@ class Environment {
 public:
     Environment(std::initializer_list<std::pair<const char *, const char *>> values) {
         for (const auto &[name, value] : values) {
-            saved.push_back({name, qEnvironmentVariableIsSet(name)
-                                       ? std::optional<QByteArray>(qgetenv(name))
-                                       : std::nullopt});
+            // Filled in place: mingw-w64's GCC 12 warns of an uninitialised QByteArray in a
+            // temporary optional built from a conditional (-Wmaybe-uninitialized).
+            auto &[savedName, savedValue] = saved.emplace_back(name, std::nullopt);
+            if (qEnvironmentVariableIsSet(savedName)) {
+                savedValue = qgetenv(savedName);
+            }
             set(name, value);
         }
     }
