@@ -72,6 +72,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY.txt DESTINATION .)
 install(FILES /usr/share/common-licenses/LGPL-3 DESTINATION licenses RENAME LGPL-3.txt)
 install(FILES /usr/share/common-licenses/GPL-3 DESTINATION licenses RENAME GPL-3.txt)
+# Qt's DLLs carry code of other projects (zlib, libpng, PCRE2, HarfBuzz, ...), some under licences
+# that ask for their notices beside the binaries: Debian's copyright file of the same qt6-base
+# source names every one, with the licences' texts.
+install(FILES /usr/share/doc/qt6-base-dev-tools/copyright DESTINATION licenses
+        RENAME qt6-base-copyright.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/third_party/glibc-cos/COPYING.LIB DESTINATION licenses
         RENAME LGPL-2.1.txt)
 install(FILES data/windows/licenses/GCC-exception-3.1.txt data/windows/licenses/winpthreads.txt

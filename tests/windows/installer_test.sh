@@ -24,7 +24,7 @@ files=(ondoria.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll
     styles/qwindowsvistastyle.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll
     libssp-0.dll ondoria-glibc-cos.dll LICENSE.txt THIRD-PARTY.txt licenses/LGPL-3.txt
     licenses/GPL-3.txt licenses/LGPL-2.1.txt licenses/GCC-exception-3.1.txt
-    licenses/winpthreads.txt)
+    licenses/winpthreads.txt licenses/qt6-base-copyright.txt)
 glibc_cos=$(cd "$(dirname "$0")/../../third_party/glibc-cos" && pwd)
 while IFS= read -r file; do
     files+=("source/glibc-cos/$file")
