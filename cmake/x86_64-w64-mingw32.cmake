@@ -3,8 +3,8 @@
 #   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
 #         -DCMAKE_FIND_ROOT_PATH=<Qt for Windows> -DONDORIA_GTEST_SOURCE_DIR=/usr/src/googletest
 # Qt for Windows is not packaged: scripts/windows builds it once and passes its folder. Wine finds
-# the DLLs the programs load where WINEPATH names them: the compiler's run-time DLLs and Qt's bin
-# (scripts/windows and scripts/test set it).
+# the DLLs the programs load where WINEPATH names them: the compiler's run-time DLLs, Qt's bin and
+# the build's third_party/glibc-cos (scripts/test sets it, with ondoria_wine_path).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -151,14 +151,16 @@ ondoria_qt_windows() {
     echo "Qt for Windows built in $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s."
 }
 
-# ondoria_wine_path QT_PREFIX: prints what WINEPATH must hold for Wine to find the DLLs the
-# programs built against that Qt load: the compiler's run-time DLLs and Qt's own.
+# ondoria_wine_path QT_PREFIX BUILD_DIR: prints what WINEPATH must hold for Wine to find the DLLs
+# the programs of that Windows build, against that Qt, load: the compiler's run-time DLLs, Qt's
+# own and the build's DLL of glibc's cos.
 ondoria_wine_path() {
     local dll folders=()
     for dll in libstdc++-6.dll libwinpthread-1.dll; do
         folders+=("$(dirname "$(realpath "$($ONDORIA_MINGW-g++-posix -print-file-name=$dll)")")")
     done
+    folders+=("$1/bin" "$2/third_party/glibc-cos")
     # Wine reads the folders, as Windows' PATH, separated by ';'.
     local IFS=';'
-    echo "${folders[*]};$1/bin"
+    echo "${folders[*]}"
 }

@@ -18,16 +18,52 @@ installer=$work/package/$name-setup.exe
 [ -f "$zip" ] || fail "cpack made no $name.zip: $(ls "$work/package")"
 [ -f "$installer" ] || fail "cpack made no $name-setup.exe: $(ls "$work/package")"
 
-# What the program loads, the licence, and nothing else.
+# What the program loads, the licences, the sources the LGPL'd DLL of glibc's cos asks to go with
+# it, and nothing else.
 files=(ondoria.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll
     styles/qwindowsvistastyle.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll
-    libssp-0.dll LICENSE.txt)
+    libssp-0.dll ondoria-glibc-cos.dll LICENSE.txt THIRD-PARTY.txt licenses/LGPL-3.txt
+    licenses/GPL-3.txt licenses/LGPL-2.1.txt licenses/GCC-exception-3.1.txt
+    licenses/winpthreads.txt licenses/qt6-base-copyright.txt)
+glibc_cos=$(cd "$(dirname "$0")/../../third_party/glibc-cos" && pwd)
+while IFS= read -r file; do
+    files+=("source/glibc-cos/$file")
+done < <(cd "$glibc_cos" && find . -type f | sed 's|^\./||')
 printf "$name/%s\n" "${files[@]}" | sort >"$work/files.expected"
 # cmake reads zips itself; the listing names folders with a trailing slash.
 (cd "$work" && cmake -E tar tf "$zip") | grep -v '/$' | sort >"$work/files.zip" ||
     fail "cmake -E tar could not read the zip"
 diff "$work/files.expected" "$work/files.zip" >"$work/files.diff" ||
     fail "the zip does not hold one folder with the program's files: $(cat "$work/files.diff")"
+
+mkdir "$work/unzipped"
+(cd "$work/unzipped" && cmake -E tar xf "$zip") || fail "cmake -E tar could not unpack the zip"
+folder=$work/unzipped/$name
+# Each licence text is the one its name says: its title and version.
+while read -r file title version; do
+    grep -q "^ *${title//_/ } *\$" "$folder/$file" && grep -q "^ *Version $version\b" "$folder/$file" ||
+        fail "$file is not the ${title//_/ }, version $version: $(head -n 3 "$folder/$file")"
+done <<'LICENCES'
+licenses/LGPL-3.txt GNU_LESSER_GENERAL_PUBLIC_LICENSE 3
+licenses/GPL-3.txt GNU_GENERAL_PUBLIC_LICENSE 3
+licenses/LGPL-2.1.txt GNU_LESSER_GENERAL_PUBLIC_LICENSE 2.1
+licenses/GCC-exception-3.1.txt GCC_RUNTIME_LIBRARY_EXCEPTION 3.1
+LICENCES
+# The sources of glibc's cos are the project's own.
+diff -r "$glibc_cos" "$folder/source/glibc-cos" >"$work/sources.diff" ||
+    fail "source/glibc-cos is not third_party/glibc-cos: $(head -n 20 "$work/sources.diff")"
+# The notice names every DLL that comes with the program, and every licence file it points to is
+# there; nothing is left of its template.
+notice=$folder/THIRD-PARTY.txt
+! grep -n '@[A-Za-z0-9_]*@' "$notice" >"$work/unfilled" ||
+    fail "THIRD-PARTY.txt has unfilled fields: $(cat "$work/unfilled")"
+for file in "${files[@]}"; do
+    [[ $file == *.dll ]] || continue
+    grep -qF "${file//\//\\}" "$notice" || fail "THIRD-PARTY.txt does not name $file"
+done
+while read -r cited; do
+    [ -f "$folder/${cited//\\//}" ] || fail "THIRD-PARTY.txt cites $cited, which the zip lacks"
+done < <(grep -oE 'licenses\\[A-Za-z0-9.-]*[A-Za-z0-9]' "$notice" | sort -u)
 
 start_xvfb
 start_window_manager
