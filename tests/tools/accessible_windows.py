@@ -8,7 +8,9 @@ pixels; a Wayland client knows no position of its own, so none is printed. It wa
 from the program to its menus, and asks AT-SPI directly rather than through pyatspi, to answer
 in a fraction of a second on a busy machine: the tests ask it many times. A program that is
 not on the accessibility bus, not yet or no more, has no windows.
-    accessible_windows.py PROGRAM
+With "messages", it prints instead the messages shown inside its windows (alerts and dialogs
+that are no windows of their own), one a line: role|name|width height|states|window's name.
+    accessible_windows.py PROGRAM [messages]
     accessible_windows.py serve     the same for each request (see tool_server.py)"""
 import sys
 
@@ -48,7 +50,24 @@ def menus(accessible, depth):
             menus(child, depth - 1)
 
 
-def list_windows(program):
+# A message inside a window; a window's own objects lie a few levels deep at most.
+MESSAGES = {"alert", "dialog"}
+
+
+def messages(accessible, window, depth):
+    for child in children(accessible):
+        role = child.get_role_name()
+        if role in MESSAGES:
+            states = child.get_state_set()
+            size = child.get_size()
+            print("|".join([role, child.get_name(), f"{size.x} {size.y}",
+                            ",".join(word for word, state in STATES if states.contains(state)),
+                            window]))
+        elif depth > 0 and role not in WAY:
+            messages(child, window, depth - 1)
+
+
+def list_windows(program, what="windows"):
     desktop = Atspi.get_desktop(0)
     # A server's answers are as fresh as a new run's: nothing from the last request is kept.
     desktop.clear_cache()
@@ -56,12 +75,15 @@ def list_windows(program):
     if len(programs) > 1:
         sys.exit(f"{len(programs)} programs named {program} on the accessibility bus")
     for window in children(programs[0]) if programs else []:
-        show(window, window.get_name())
-        menus(window, 3)
+        if what == "messages":
+            messages(window, window.get_name(), 6)
+        else:
+            show(window, window.get_name())
+            menus(window, 3)
     return 0
 
 
 if sys.argv[1:] == ["serve"]:
     tool_server.serve(lambda arguments: list_windows(*arguments))
 else:
-    list_windows(sys.argv[1])
+    list_windows(*sys.argv[1:3])
