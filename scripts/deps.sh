@@ -9,11 +9,11 @@ ONDORIA_RUN_PACKAGES=(
 )
 
 # The tests, on top of the above (scripts/test): GoogleTest, the second compiler, the X server,
-# Xfce's window manager, the Wayland compositors (sway, mutter, and KWin with Plasma's window
-# decoration) and tools the
-# window tests drive the program with (KWin's fake-input protocol for a small client of the
-# tests), the package checks, and the emulated processors with the arm64 cross compiler
-# (GoogleTest's sources in googletest are built for arm64).
+# window managers (openbox, Xfce's xfwm4), the Wayland compositors (sway, mutter, and KWin with
+# Plasma's window decoration) and tools the window tests drive the program with (KWin's
+# fake-input protocol for a small client of the tests), the package checks, and the emulated
+# processors with the arm64 cross compiler (GoogleTest's sources in googletest are built for
+# arm64).
 ONDORIA_TEST_PACKAGES=(
     libgtest-dev googletest qt6-base-private-dev
     clang

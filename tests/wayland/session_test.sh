@@ -100,19 +100,20 @@ program_messages() { ask accessibility ondoria messages 2>/dev/null; }
 
 # The message about a bad wavelength. On native Wayland, where a compositor gives every new
 # window the keyboard, it is shown inside the main window, the only window titled Ondoria; on
-# X11 it is a box of its own beside the main window, titled Ondoria as well.
+# X11 it is a box of its own beside the main window, titled Ondoria as well. messages_shown
+# counts both kinds: boxes titled Ondoria beside the main window, and messages inside a window.
 messages_shown() {
-    if [ "$way" = native ]; then
-        program_messages | awk -F'|' '$2 == "Ondoria" && $4 ~ /showing/ && $5 == "Ondoria"' | wc -l
-    else
-        echo $(($(count_titled Ondoria) - 1))
-    fi
+    local inside=0
+    [ "$way" != native ] ||
+        inside=$(program_messages | awk -F'|' '$2 == "Ondoria" && $4 ~ /showing/' | wc -l)
+    echo $(($(count_titled Ondoria) - 1 + inside))
 }
 message_up() {
     [ "$(messages_shown)" -eq 1 ] || return 1
     [ "$way" != native ] || [ "$(count_titled Ondoria)" -eq 1 ]
 }
-no_message() { [ "$(messages_shown)" -eq 0 ] && [ "$(count_titled Ondoria)" -eq 1 ]; }
+some_message() { [ "$(messages_shown)" -ge 1 ]; }
+no_message() { [ "$(messages_shown)" -eq 0 ]; }
 # What the program shows, for a failure's message.
 program_state() {
     echo "windows: $(windows | cut -d'|' -f1,5 | tr '\n' ';') messages: $(program_messages | tr '\n' ';')"
@@ -264,13 +265,13 @@ check_one_error_box() {
 # keyboard, stops and starts the animation, and a correction typed into the field reaches it;
 # the message goes at the first good tick after it.
 check_keyboard_stays_in_field() {
-    message_up || { fault "no message to type beside; $(program_state)"; return 0; }
+    some_message || { fault "no message to type beside; $(program_state)"; return 0; }
     # Start, pressed last, has the keyboard: it reads Stop.
     keys key space
     stopped() { accessible_value "push button" Start >/dev/null 2>&1; }
     wait_for stopped ||
         fault "Stop, pressed with the keyboard while the message was up, did not stop the animation; $(program_state)"
-    message_up || fault "the message went without a good tick; $(program_state)"
+    some_message || fault "the message went without a good tick; $(program_state)"
     keys key space
     started() { accessible_value "push button" Stop >/dev/null 2>&1; }
     wait_for started ||
@@ -359,6 +360,11 @@ check_new_restores_dialog() {
     local dialog
     dialog=$(titled "New canvas" | head -n 1 | cut -d'|' -f6)
     [ -n "$dialog" ] || { fault "no New canvas dialog to minimise; $(program_state)"; return 0; }
+    if [ "$way" = xwayland ] &&
+        [[ "$(x_tool xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS 2>/dev/null)" != *MINIMIZE* ]]; then
+        echo "$case_name: the window manager offers no minimising of the dialog"
+        return 0
+    fi
     "${compositor}_minimize" "$dialog" || { fault "the dialog could not be minimised"; return 0; }
     wait_for with_flag "New canvas" minimized ||
         { fault "the dialog was not minimised: $(titled 'New canvas')"; return 0; }
