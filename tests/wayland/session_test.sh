@@ -360,14 +360,17 @@ check_new_restores_dialog() {
     local dialog
     dialog=$(titled "New canvas" | head -n 1 | cut -d'|' -f6)
     [ -n "$dialog" ] || { fault "no New canvas dialog to minimise; $(program_state)"; return 0; }
-    if [ "$way" = xwayland ] &&
-        [[ "$(x_tool xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS 2>/dev/null)" != *MINIMIZE* ]]; then
-        echo "$case_name: the window manager offers no minimising of the dialog"
+    "${compositor}_minimize" "$dialog" || { fault "the dialog could not be minimised"; return 0; }
+    if ! wait_for with_flag "New canvas" minimized; then
+        # Mutter refuses to minimise a dialog that offers no minimising, as a user could not.
+        if [ "$way" = xwayland ] && [[ "$(x_tool xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS \
+            2>/dev/null)" != *MINIMIZE* ]]; then
+            echo "$case_name: the window manager does not minimise the dialog"
+        else
+            fault "the dialog was not minimised: $(titled 'New canvas')"
+        fi
         return 0
     fi
-    "${compositor}_minimize" "$dialog" || { fault "the dialog could not be minimised"; return 0; }
-    wait_for with_flag "New canvas" minimized ||
-        { fault "the dialog was not minimised: $(titled 'New canvas')"; return 0; }
     shoot minimized
     choose_from_file_menu n
     restored() { with_flag "New canvas" active && ! with_flag "New canvas" minimized; }
