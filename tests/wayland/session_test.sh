@@ -363,8 +363,8 @@ check_new_restores_dialog() {
     "${compositor}_minimize" "$dialog" || { fault "the dialog could not be minimised"; return 0; }
     if ! wait_for with_flag "New canvas" minimized; then
         # Mutter refuses to minimise a dialog that offers no minimising, as a user could not.
-        if [ "$way" = xwayland ] && [[ "$(x_tool xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS \
-            2>/dev/null)" != *MINIMIZE* ]]; then
+        if [ "$way" = xwayland ] && [[ "$(x_tool xprop -id "$(xdo_search --name '^New canvas$' |
+            head -n 1)" _NET_WM_ALLOWED_ACTIONS 2>/dev/null)" != *MINIMIZE* ]]; then
             echo "$case_name: the window manager does not minimise the dialog"
         else
             fault "the dialog was not minimised: $(titled 'New canvas')"
