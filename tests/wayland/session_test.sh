@@ -7,7 +7,8 @@
 # tells the windows, sends keys, activates, closes and shoots; the checks use nothing else.
 #   session_test.sh COMPOSITOR PROGRAM TOOLS [WAY]
 # TOOLS is the folder of the test tools built with the program (fake_input, keep_loaded,
-# hang_teardown); WAY runs only the cases of that way (native, xwayland).
+# hang_teardown); WAY runs only the cases of that way (native, xwayland). With
+# ONDORIA_SCREENSHOTS set to a folder, the pictures taken along the checks are copied there.
 set -euo pipefail
 compositor=$1
 program=$(realpath "$2")
@@ -261,9 +262,10 @@ check_one_error_box() {
     shoot error
 }
 
-# With the message up, the keyboard stays where the user was: Stop, pressed twice with the
-# keyboard, stops and starts the animation, and a correction typed into the field reaches it;
-# the message goes at the first good tick after it.
+# With the message up, the keyboard stays where the user was: Stop, pressed with the keyboard,
+# stops the animation, a correction typed into the field reaches it, and Start, pressed with
+# the keyboard, starts it again; the message goes at the first good tick after that. Stopped,
+# no tick takes the message away while the correction is typed.
 check_keyboard_stays_in_field() {
     some_message || { fault "no message to type beside; $(program_state)"; return 0; }
     # Start, pressed last, has the keyboard: it reads Stop.
@@ -271,18 +273,18 @@ check_keyboard_stays_in_field() {
     stopped() { accessible_value "push button" Start >/dev/null 2>&1; }
     wait_for stopped ||
         fault "Stop, pressed with the keyboard while the message was up, did not stop the animation; $(program_state)"
-    some_message || fault "the message went without a good tick; $(program_state)"
-    keys key space
-    started() { accessible_value "push button" Stop >/dev/null 2>&1; }
-    wait_for started ||
-        fault "Start, pressed with the keyboard while the message was up, did not start the animation; $(program_state)"
     keys key Tab ctrl+a type 40
     if ! wait_for field_reads 40; then
         fault "the keys typed while the message was up did not reach the wavelength field: it reads '$(field_text)'; $(program_state)"
         # The correction, so that the checks after this one start where they expect.
         set_field 40 || true
     fi
+    some_message || fault "the message went without a good tick; $(program_state)"
     shoot typed
+    keys key shift+Tab space
+    started() { accessible_value "push button" Stop >/dev/null 2>&1; }
+    wait_for started ||
+        fault "Start, pressed with the keyboard while the message was up, did not start the animation; $(program_state)"
     wait_for no_message || fault "the message stayed after a good wavelength; $(program_state)"
 }
 
@@ -488,6 +490,8 @@ for row in "${cases[@]}"; do
 done
 [ "$case_number" -gt 0 ] || fail "no case for $compositor${only_way:+ $only_way}"
 
+# The pictures of every case, for whoever asked for them.
+[ -z "${ONDORIA_SCREENSHOTS:-}" ] || cp "$work"/shots/*.png "$ONDORIA_SCREENSHOTS/" 2>/dev/null || true
 if [ ${#failures[@]} -gt 0 ]; then
     # What the screen showed, for whoever reads the failure.
     mkdir -p "${compositor}_screens" && cp "$work"/shots/*.png "${compositor}_screens/" 2>/dev/null || true
