@@ -339,8 +339,16 @@ check_dialog_asked_forward() {
     local wanted=(active)
     [ "$compositor" != sway ] || wanted=(urgent active)
     knows urgent || wanted=(active)
-    wait_for with_flag "New canvas" "${wanted[@]}" ||
+    if wait_for with_flag "New canvas" "${wanted[@]}"; then
+        :
+    elif ! knows urgent && [ "$way" = native ]; then
+        # Mutter refuses a Wayland window's activation unless the request carries the serial of
+        # the user's last input on the window that has the keyboard, and then marks it as
+        # wanting attention, which only GNOME Shell tells.
+        echo "$case_name: the dialog was not activated, and whether it was marked urgent is not told here"
+    else
         fault "New... did not ask for the dialog to be activated ($(IFS=/; echo "${wanted[*]}")): $(titled 'New canvas')"
+    fi
     shoot asked
     if [ "$compositor" = sway ]; then
         sway_activation_policy focus
