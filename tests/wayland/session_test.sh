@@ -342,9 +342,8 @@ check_dialog_asked_forward() {
     if wait_for with_flag "New canvas" "${wanted[@]}"; then
         :
     elif ! knows urgent && [ "$way" = native ]; then
-        # Mutter refuses a Wayland window's activation unless the request carries the serial of
-        # the user's last input on the window that has the keyboard, and then marks it as
-        # wanting attention, which only GNOME Shell tells.
+        # Mutter gives a Wayland window the keyboard only on a request it trusts; a window it
+        # refuses it marks as wanting attention, which only GNOME Shell tells.
         echo "$case_name: the dialog was not activated, and whether it was marked urgent is not told here"
     else
         fault "New... did not ask for the dialog to be activated ($(IFS=/; echo "${wanted[*]}")): $(titled 'New canvas')"
