@@ -64,13 +64,20 @@ minimize() {
 # The main window minimised takes its dialog with it; the main window is then brought back, as
 # from a task bar, and openbox brings the dialog with it, not active.
 minimize_with_owner() {
+    local place
+    window_geometry "$app_window"
+    place=$geometry
     xdotool windowminimize "$app_window"
     wait_until "$manager did not minimise the main window: $(window_state "$app_window")" \
         iconic "$app_window"
     wait_until "the dialog did not go with the main window: $(window_state "$dialog")" \
         not mapped "$dialog"
     wmctrl -i -a "$app_window"
-    main_back() { mapped "$app_window" && active "$app_window"; }
+    # Back where it was: openbox moves it there while it shows it again.
+    main_back() {
+        mapped "$app_window" && active "$app_window" && window_geometry "$app_window" &&
+            [ "$geometry" = "$place" ]
+    }
     wait_until "$manager did not bring the main window back: $(window_state "$app_window")" main_back
     wait_until "$manager did not bring the dialog back with the main window: $(window_state "$dialog")" \
         mapped "$dialog"
