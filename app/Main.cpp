@@ -2,9 +2,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFrame>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMessageBox>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +15,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Fonts.h"
 #include "platform/Placement.h"
+#include "platform/Restore.h"
 #include "platform/SysUtils.h"
 
 // Fixed settings of the animation.
@@ -85,6 +89,11 @@ QImage frameUpdate(const QString &wavelengthText,
     return CreateBitmap(width, height, 1, 32, pixels);
 }
 
+ErrorPlace errorPlaceFor(const QString &platformName) {
+    return platformName.startsWith(QLatin1String("wayland")) ? ErrorPlace::InMainWindow
+                                                              : ErrorPlace::OwnBox;
+}
+
 // How often the running animation makes a frame.
 constexpr int frameIntervalMs = 1500;
 // Where the window first appears, where the screen has room for it there.
@@ -97,7 +106,10 @@ const QString widestPhase = QStringLiteral("0.0199999995529652");
 
 TForm1 *Form1 = nullptr;
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent), Timer1(new QTimer(this)) {
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent),
+      Timer1(new QTimer(this)),
+      errorPlace(errorPlaceFor(QGuiApplication::platformName())) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -182,9 +194,7 @@ void TForm1::Timer1Timer() {
     try {
         Image1->setPicture(frameUpdate(Edit1->text(), showPhase));
         // The fault the box reports has gone.
-        if (errorMessage) {
-            errorMessage->hide();
-        }
+        hideError();
     } catch (...) {
         showError(std::current_exception());
     }
@@ -205,24 +215,82 @@ void TForm1::showError(std::exception_ptr error) noexcept {
             message = QStringLiteral("The next frame could not be made.");
         }
         // One box, reused: a bad wavelength fails again at every tick, and a new box each time
-        // would bury the window. It must not take the keyboard from the wavelength field either,
-        // since the user is probably typing the correction there.
+        // would bury the window.
         if (!errorMessage) {
-            errorMessage = new QMessageBox(QMessageBox::Critical, windowTitle(), QString(),
-                                           QMessageBox::Ok, this);
-            errorMessage->setWindowModality(Qt::NonModal);
-            errorMessage->setAttribute(Qt::WA_ShowWithoutActivating);
-            // The message quotes what the user typed: it is shown as typed, never read as markup
-            // that could load files or images.
-            errorMessage->setTextFormat(Qt::PlainText);
+            errorMessage = makeErrorBox();
         }
         errorMessage->setText(message);
-        if (!errorMessage->isVisible()) {
-            errorMessage->show();
+        if (errorMessage->isVisible()) {
+            return;
+        }
+        errorMessage->show();
+        if (errorPanel) {
+            errorPanel->show();
+            errorPanel->raise();
+        } else {
+            // Above the program's other windows, the New canvas dialog among them, so that the
+            // whole message shows; still without the keyboard.
+            errorMessage->raise();
         }
     } catch (...) {
         // Showing the error failed as well, for want of memory; the next tick tries again.
     }
+}
+
+QMessageBox *TForm1::makeErrorBox() {
+    QMessageBox *box = nullptr;
+    if (errorPlace == ErrorPlace::InMainWindow) {
+        // A raised panel over the top-left of the picture, below the menu bar, clear of the row
+        // of controls wherever the picture area leaves room for it.
+        errorPanel = new QFrame(centralWidget());
+        errorPanel->setObjectName(QStringLiteral("errorPanel"));
+        errorPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        errorPanel->setAutoFillBackground(true);
+        auto *panelLayout = new QVBoxLayout(errorPanel);
+        panelLayout->setSizeConstraint(QLayout::SetFixedSize);
+        box = new QMessageBox(QMessageBox::Critical, windowTitle(), QString(), QMessageBox::Ok,
+                              errorPanel);
+        // A dialog makes itself a window of its own unless told otherwise, and a message box
+        // would block the window it is in.
+        box->setWindowFlags(Qt::Widget);
+        box->setModal(false);
+        panelLayout->addWidget(box);
+        // OK, or Escape in the box, hides the box; the panel goes with it.
+        connect(box, &QDialog::finished, errorPanel, &QWidget::hide);
+        errorPanel->installEventFilter(this);
+    } else {
+        box = new QMessageBox(QMessageBox::Critical, windowTitle(), QString(), QMessageBox::Ok,
+                              this);
+        // Modality would make a window of the box in the main window too, so it is set here.
+        box->setWindowModality(Qt::NonModal);
+    }
+    box->setObjectName(QStringLiteral("errorMessage"));
+    // The user is probably typing the correction into the wavelength field: the box must not
+    // take the keyboard from it.
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    // The message quotes what the user typed: it is shown as typed, never read as markup that
+    // could load files or images.
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+void TForm1::hideError() {
+    if (errorPanel) {
+        errorPanel->hide();
+    } else if (errorMessage) {
+        errorMessage->hide();
+    }
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+    // The panel takes its size from the box once that is laid out, and its place from its size.
+    if (watched == errorPanel && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        const QRect picture = ScrollBox1->geometry();
+        const int margin = ScrollBox1->x();
+        const int bottom = std::max(picture.top(), picture.bottom() + 1 - errorPanel->height());
+        errorPanel->move(picture.left() + margin, std::min(picture.top() + margin, bottom));
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // Ends the event loop at once rather than calling exit() from inside it: main then returns 0 with
@@ -231,10 +299,9 @@ void TForm1::showError(std::exception_ptr error) noexcept {
 void TForm1::Exit1Click() { QCoreApplication::exit(0); }
 
 void TForm1::New1Click() {
-    Form2->show();
-    // Shown already, it may lie behind other windows: bring it to the front, with the keyboard.
-    Form2->raise();
-    Form2->activateWindow();
+    // Shown already, it may lie behind other windows, minimised or shaded: it comes back as it
+    // was first shown, in front, with the keyboard.
+    bringBack(Form2);
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {

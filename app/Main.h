@@ -15,6 +15,7 @@
 #include "ui_Main.h"
 #include "wave/sine.h"
 
+class QFrame;
 class QMessageBox;
 class QTimer;
 
@@ -39,6 +40,13 @@ float wavelengthFrom(const QString &text);
 QImage frameUpdate(const QString &wavelengthText,
                    const std::function<void(const QString &)> &showPhase);
 
+// Where the message of a frame that could not be made is shown. Where the window system shows a
+// window without taking the keyboard from the one that has it (X11, Windows), in a box of its
+// own; where every new window takes the keyboard (Wayland), inside the main window, over the
+// picture, so that a correction typed into the wavelength field goes there.
+enum class ErrorPlace { OwnBox, InMainWindow };
+ErrorPlace errorPlaceFor(const QString &platformName);
+
 // The main window: the picture, the Start/Stop button, the wavelength field and the phase
 // read-out. All animation state is the canvas state above; the window only shows it.
 class TForm1 : public QMainWindow, public Ui::TForm1 {
@@ -57,6 +65,8 @@ public:
     // The one box that reports frame update errors; null until the first error. It goes away by
     // itself at the next frame.
     QMessageBox *errorBox() const { return errorMessage; }
+    // Where that box is shown; chosen for the window system, and fixed once the first is shown.
+    ErrorPlace errorPlace;
 
     // How much smaller than designed the picture area can be made, keeping the menu bar and the
     // row of controls below the picture whole.
@@ -64,6 +74,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showPhase(const QString &text);
@@ -72,8 +83,11 @@ private:
     void givePictureAreaUp(QSize givenUp);
     // Shows what went wrong in the one error box. Throws nothing, whatever fails.
     void showError(std::exception_ptr error) noexcept;
+    QMessageBox *makeErrorBox();
+    void hideError();
 
     QMessageBox *errorMessage = nullptr;  // owned by the window, kept for reuse
+    QFrame *errorPanel = nullptr;         // holds the box inside the main window
     // The designed layout of the client area, which a fitted window's layout is measured from.
     QSize designedPictureArea;
     QSize designedClientArea;

@@ -37,8 +37,10 @@ QRect workAreaInWindowPixels(const QRect &reported, double ratio, const QString 
 namespace {
 
 // A title bar and thin borders, as common window managers draw them at this scale; generous
-// rather than tight, since a window shown too large for the work area would first appear cut off.
-constexpr QMargins typicalFrame(4, 32, 4, 4);
+// rather than tight, since a window shown too large for the work area would first appear cut off,
+// and on Wayland, where the compositor draws the frame and never tells its size, stay so. Plasma's
+// title bar and lower edge take 37 pixels.
+constexpr QMargins typicalFrame(4, 40, 4, 4);
 
 // The frame the window has, or the one another window of the program has (the window manager
 // draws them alike), or a typical one while none is framed yet.

@@ -5,7 +5,7 @@
 # Building and running the program (scripts/run).
 ONDORIA_RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2
+    qt6-base-dev libxcb1-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2
 )
 
 # The tests, on top of the above (scripts/test): GoogleTest, the second compiler, the X server,

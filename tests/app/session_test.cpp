@@ -26,15 +26,13 @@ class Environment {
 public:
     Environment(std::initializer_list<std::pair<const char *, const char *>> values) {
         for (const auto &[name, value] : values) {
-            saved.push_back({name, qEnvironmentVariableIsSet(name)
-                                       ? std::optional<QByteArray>(qgetenv(name))
-                                       : std::nullopt});
+            saved.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
             set(name, value);
         }
     }
     ~Environment() {
-        for (const auto &[name, value] : saved) {
-            set(name, value ? value->constData() : nullptr);
+        for (const Saved &variable : saved) {
+            set(variable.name, variable.wasSet ? variable.value.constData() : nullptr);
         }
     }
 
@@ -50,7 +48,14 @@ private:
         }
     }
 
-    std::vector<std::pair<const char *, std::optional<QByteArray>>> saved;
+    // What was there before; kept without std::optional, in which mingw's g++ 12 sees a
+    // QByteArray destroyed uninitialised.
+    struct Saved {
+        const char *name;
+        bool wasSet;
+        QByteArray value;
+    };
+    std::vector<Saved> saved;
 };
 
 std::optional<QByteArray> variable(const char *name) {

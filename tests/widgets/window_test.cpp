@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFocusFrame>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -60,9 +59,10 @@ bool sameAsReference(const QImage &picture, int ticks, float lambda) {
     return true;
 }
 
+// The message boxes shown, as windows of their own or inside another window.
 QList<QMessageBox *> visibleMessageBoxes() {
     QList<QMessageBox *> boxes;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
+    for (QWidget *widget : QApplication::allWidgets()) {
         if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) {
             boxes.append(box);
         }
@@ -335,15 +335,24 @@ private slots:
 
     void badWavelength_data() {
         QTest::addColumn<QString>("text");
-        QTest::newRow("empty") << QString();
-        QTest::newRow("letters") << QStringLiteral("abc");
-        QTest::newRow("trailing garbage") << QStringLiteral("50px");
-        QTest::newRow("comma") << QStringLiteral("50,5");
-        QTest::newRow("zero") << QStringLiteral("0");
+        QTest::addColumn<ErrorPlace>("place");
+        const std::pair<const char *, QString> texts[] = {
+            {"empty", QString()},
+            {"letters", QStringLiteral("abc")},
+            {"trailing garbage", QStringLiteral("50px")},
+            {"comma", QStringLiteral("50,5")},
+            {"zero", QStringLiteral("0")},
+        };
+        for (const auto &[name, text] : texts) {
+            QTest::addRow("%s, own box", name) << text << ErrorPlace::OwnBox;
+            QTest::addRow("%s, in the window", name) << text << ErrorPlace::InMainWindow;
+        }
     }
 
     void badWavelength() {
         QFETCH(QString, text);
+        QFETCH(ErrorPlace, place);
+        Form1->errorPlace = place;
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
         tick();
         const qint64 goodFrame = Form1->Image1->picture().cacheKey();
@@ -354,8 +363,9 @@ private slots:
         QCOMPARE(Form1->Label1->text(), FloatToStr(phaseAfter(2)));
         QCOMPARE(visibleMessageBoxes(), QList<QMessageBox *>{Form1->errorBox()});
         QVERIFY(Form1->errorBox()->text().contains(text));
-        // Whether it leaves the keyboard to the wavelength field is checked under a real X
-        // server: the offscreen platform activates every window it shows.
+        QCOMPARE(Form1->errorBox()->isWindow(), place == ErrorPlace::OwnBox);
+        // Whether a box of its own leaves the keyboard to the wavelength field is checked under a
+        // real X server: the offscreen platform activates every window it shows.
         QVERIFY(!Form1->errorBox()->isModal());
 
         // The next tick fails again: the same box carries the new message.
@@ -367,8 +377,12 @@ private slots:
         QCOMPARE(Form1->Image1->picture().cacheKey(), goodFrame);
         QVERIFY(Form1->Timer1->isActive());
 
-        // Dismissed, it comes back at the next error.
+        // Dismissed, it comes back at the next error; in the main window nothing of it stays.
         Form1->errorBox()->accept();
+        QVERIFY(visibleMessageBoxes().isEmpty());
+        if (place == ErrorPlace::InMainWindow) {
+            QVERIFY(!Form1->errorBox()->parentWidget()->isVisible());
+        }
         tick();
         QCOMPARE(visibleMessageBoxes(), QList<QMessageBox *>{Form1->errorBox()});
         // A good text gives frames again, and the box goes away by itself.
@@ -380,6 +394,72 @@ private slots:
         Form1->Edit1->setText(text);
         tick();
         QCOMPARE(visibleMessageBoxes(), QList<QMessageBox *>{Form1->errorBox()});
+    }
+
+    // Wayland, in any of Qt's variants of it, gives every new window the keyboard; the others
+    // show a window without.
+    void errorPlaceForPlatforms_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<ErrorPlace>("place");
+        QTest::newRow("wayland") << QStringLiteral("wayland") << ErrorPlace::InMainWindow;
+        QTest::newRow("wayland-egl") << QStringLiteral("wayland-egl") << ErrorPlace::InMainWindow;
+        QTest::newRow("xcb") << QStringLiteral("xcb") << ErrorPlace::OwnBox;
+        QTest::newRow("windows") << QStringLiteral("windows") << ErrorPlace::OwnBox;
+        QTest::newRow("offscreen") << QStringLiteral("offscreen") << ErrorPlace::OwnBox;
+    }
+
+    void errorPlaceForPlatforms() {
+        QFETCH(QString, platform);
+        QFETCH(ErrorPlace, place);
+        QCOMPARE(errorPlaceFor(platform), place);
+    }
+
+    // Inside the main window the message takes nothing from the user: what is typed goes on
+    // into the wavelength field, Stop and File > Exit still answer, and the row of controls and
+    // the phase read-out stay uncovered.
+    void messageInTheWindowLeavesTheKeyboard() {
+        Form1->errorPlace = ErrorPlace::InMainWindow;
+        QApplication::setActiveWindow(Form1);
+        Form1->Edit1->setFocus();
+        QTRY_VERIFY(Form1->Edit1->hasFocus());
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        Form1->Edit1->setFocus();
+        Form1->Edit1->setText(QStringLiteral("x"));
+        tick();
+        QCOMPARE(visibleMessageBoxes(), QList<QMessageBox *>{Form1->errorBox()});
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), Form1->Edit1);
+        // Keys go to the window, as the window system hands them over, and reach the field.
+        QTest::keyClick(Form1->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Form1->windowHandle(), '4');
+        QTest::keyClick(Form1->windowHandle(), '0');
+        QCOMPARE(Form1->Edit1->text(), QStringLiteral("40"));
+
+        // Over the picture, clear of the controls below it.
+        QWidget *panel = Form1->errorBox()->parentWidget();
+        QTRY_VERIFY(Form1->ScrollBox1->geometry().contains(panel->geometry()));
+        for (QWidget *control : std::initializer_list<QWidget *>{
+                 Form1->Button1, Form1->Edit1, Form1->Label1, Form1->StaticText1,
+                 Form1->StaticText2}) {
+            QVERIFY2(!panel->geometry().intersects(control->geometry()),
+                     qPrintable(control->objectName()));
+        }
+
+        // The first good tick takes the message away.
+        tick();
+        QVERIFY(visibleMessageBoxes().isEmpty());
+        QVERIFY(!panel->isVisible());
+        QVERIFY(sameAsReference(Form1->Image1->picture(), 2, 40));
+
+        // With the message up again, Stop and Exit answer.
+        Form1->Edit1->setText(QStringLiteral("y"));
+        tick();
+        QCOMPARE(visibleMessageBoxes(), QList<QMessageBox *>{Form1->errorBox()});
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        QVERIFY(!Form1->Timer1->isActive());
+        QTimer::singleShot(0, Form1, [] { Form1->Exit1->trigger(); });
+        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
+        QCOMPARE(QCoreApplication::exec(), 0);
     }
 
     // Text that would be markup, or is long enough to make a huge box, is shown as a short
@@ -499,6 +579,23 @@ private slots:
         QVERIFY(Form2->isVisible());
         QCOMPARE(Form2->Edit1->text(), QStringLiteral("640"));
         QCOMPARE(Form2->Edit2->text(), QStringLiteral("480"));
+    }
+
+    // Whatever the window manager made of the shown dialog, New... brings it back: in its
+    // normal state, with the keyboard.
+    void newBringsTheDialogBack() {
+        Form1->New1->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(Form2));
+        Form2->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(Form2->isMinimized());
+        QApplication::setActiveWindow(Form1);
+        QTRY_COMPARE(QApplication::activeWindow(), Form1);
+
+        Form1->New1->trigger();
+        QVERIFY(Form2->isVisible());
+        QVERIFY(!Form2->isMinimized());
+        QCOMPARE(Form2->windowHandle()->windowStates(), Qt::WindowNoState);
+        QTRY_COMPARE(QApplication::activeWindow(), Form2);
     }
 
     void placement_data() {
@@ -861,30 +958,76 @@ private slots:
     }
 
     // The picture's scroll area shows that it has the keyboard, and answers to the keys.
+    // The focus ring shows in a colour, so that it stands out against any grey the picture may
+    // have at its edge, and it lies in the margin: no pixel of the picture changes for it.
     void scrollAreaFocus() {
         tick();
         QScrollArea *area = Form1->ScrollBox1;
-        const auto frameShown = [area] {
-            // The row just above the area, in the margin that the focus frame is drawn in.
-            const QImage client = Form1->centralWidget()->grab().toImage();
-            const QRgb background = client.pixel(area->x(), area->y() - 8);
-            for (int x = area->x(); x <= area->geometry().right(); ++x) {
-                if (client.pixel(x, area->y() - 1) != background) {
-                    return true;
+        const QImage unfocused = Form1->centralWidget()->grab().toImage();
+        const QColor highlight = area->palette().color(QPalette::Active, QPalette::Highlight);
+        QVERIFY(highlight.red() != highlight.green() || highlight.green() != highlight.blue());
+
+        area->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(area->hasFocus());
+        QImage focused;
+        const QRect ring = area->geometry().adjusted(-2, -2, 2, 2);
+        const auto ringShown = [&] {
+            focused = Form1->centralWidget()->grab().toImage();
+            return focused.pixelColor(ring.topLeft()) == highlight;
+        };
+        QTRY_VERIFY(ringShown());
+        for (int y = ring.top() - 1; y <= ring.bottom() + 1; ++y) {
+            for (int x = ring.left() - 1; x <= ring.right() + 1; ++x) {
+                const bool onRing = ring.contains(x, y) && !area->geometry().contains(x, y);
+                const QColor expected = onRing ? highlight : unfocused.pixelColor(x, y);
+                if (focused.pixelColor(x, y) != expected) {
+                    QFAIL(qPrintable(QStringLiteral("(%1, %2) is %3, not %4 %5")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(focused.pixelColor(x, y).name(),
+                                              expected.name(),
+                                              onRing ? "on the ring" : "as unfocused")));
+                }
+            }
+        }
+
+        // The ring follows the area when a smaller screen makes it smaller, or it moves.
+        const auto ringAroundArea = [&] {
+            const QImage shown = Form1->centralWidget()->grab().toImage();
+            const QRect inside = area->geometry();
+            const QRect around = inside.adjusted(-2, -2, 2, 2);
+            for (int y = around.top(); y <= around.bottom(); ++y) {
+                for (int x = around.left(); x <= around.right(); ++x) {
+                    const bool onRing = !inside.contains(x, y);
+                    if ((shown.pixelColor(x, y) == highlight) != onRing) {
+                        qWarning("(%d, %d) is %s", x, y, qPrintable(shown.pixelColor(x, y).name()));
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        setScreenSize(QSize(800, 400));
+        QTRY_VERIFY(area->height() < 400);
+        QTRY_VERIFY(ringAroundArea());
+        area->move(area->pos() + QPoint(1, 1));
+        QTRY_VERIFY(ringAroundArea());
+
+        // Gone with the keyboard.
+        Form1->Button1->setFocus(Qt::TabFocusReason);
+        const auto highlightAround = [&] {
+            const QImage shown = Form1->centralWidget()->grab().toImage();
+            const QRect around = area->geometry().adjusted(-2, -2, 2, 2);
+            for (int y = around.top(); y <= around.bottom(); ++y) {
+                for (int x = around.left(); x <= around.right(); ++x) {
+                    if (!area->geometry().contains(x, y) && shown.pixelColor(x, y) == highlight) {
+                        return true;
+                    }
                 }
             }
             return false;
         };
-        QVERIFY(!frameShown());
-        area->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(area->hasFocus());
-        QVERIFY(frameShown());
-        const auto frames = Form1->findChildren<QFocusFrame *>();
-        QCOMPARE(frames.size(), 1);
-        QCOMPARE(frames.first()->widget(), area);
-        Form1->Button1->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(!frameShown());
-        QVERIFY(!frames.first()->isVisible());
+        QTRY_VERIFY(!highlightAround());
     }
 
     void scrollAreaKeys_data() {
