@@ -102,11 +102,12 @@ program_messages() { ask accessibility ondoria messages 2>/dev/null; }
 # The message about a bad wavelength. On native Wayland, where a compositor gives every new
 # window the keyboard, it is shown inside the main window, the only window titled Ondoria; on
 # X11 it is a box of its own beside the main window, titled Ondoria as well. messages_shown
-# counts both kinds: boxes titled Ondoria beside the main window, and messages inside a window.
+# counts both kinds: boxes titled Ondoria beside the main window, and messages (alerts,
+# dialogs) shown inside it, which assistive technology names by their text.
 messages_shown() {
     local inside=0
     [ "$way" != native ] ||
-        inside=$(program_messages | awk -F'|' '$2 == "Ondoria" && $4 ~ /showing/' | wc -l)
+        inside=$(program_messages | awk -F'|' '$4 ~ /showing/ && $5 == "Ondoria"' | wc -l)
     echo $(($(count_titled Ondoria) - 1 + inside))
 }
 message_up() {
