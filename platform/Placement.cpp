@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 QPoint placeWithin(const QRect &available, QSize frameSize, QPoint designed) {
     const auto fit = [](int wanted, int length, int start, int room) {
@@ -20,6 +21,17 @@ QSize shrinkToFit(const QRect &available, QMargins frame, QSize designedSize, QS
     const QSize overflow = designedSize.grownBy(frame) - available.size();
     return {std::clamp(overflow.width(), 0, std::max(room.width(), 0)),
             std::clamp(overflow.height(), 0, std::max(room.height(), 0))};
+}
+
+QRect workAreaInWindowPixels(const QRect &reported, double ratio, const QString &platform,
+                             const QString &desktops) {
+    const bool gnome = desktops.split(QLatin1Char(':')).contains(QStringLiteral("GNOME"));
+    if (!platform.startsWith(QStringLiteral("wayland")) || !gnome || !(ratio > 1)) {
+        return reported;
+    }
+    const auto scaled = [ratio](int length) { return int(std::floor(length / ratio)); };
+    return {scaled(reported.x()), scaled(reported.y()), scaled(reported.width()),
+            scaled(reported.height())};
 }
 
 namespace {
@@ -102,7 +114,11 @@ private:
 
     void fit(const QScreen *screen, QPoint wanted, bool place) {
         const QRect available =
-            screen != nullptr ? screen->availableGeometry() : QRect(wanted, window->size());
+            screen != nullptr
+                ? workAreaInWindowPixels(screen->availableGeometry(), screen->devicePixelRatio(),
+                                         QGuiApplication::platformName(),
+                                         qEnvironmentVariable("XDG_CURRENT_DESKTOP"))
+                : QRect(wanted, window->size());
         const QMargins frame = frameAround(window);
         const QSize givenUp = shrinkToFit(available, frame, designedSize, shrinkable.room);
         if (shrinkable.shrink && givenUp != shrunk) {

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <functional>
 
+class QString;
 class QWidget;
 
 // The top-left corner for a window of frameSize, frame included, wanted at designed: designed
@@ -18,6 +19,14 @@ QPoint placeWithin(const QRect &available, QSize frameSize, QPoint designed);
 // direction (a window that cannot give up enough runs over, and placeWithin keeps its top-left
 // corner on the area).
 QSize shrinkToFit(const QRect &available, QMargins frame, QSize designedSize, QSize room);
+
+// The work area a screen reports, in the window's own pixels. GNOME's compositor lays its outputs
+// out in device pixels, unless its fractional scaling is on, and gives Wayland clients that size
+// as the output's logical one while it shows their windows magnified by the output's ratio: there
+// the reported area is divided by the ratio. Elsewhere the area is in the window's pixels already.
+// platform is the platform plugin's name, desktops the session's desktop list (colon-separated).
+QRect workAreaInWindowPixels(const QRect &reported, double ratio, const QString &platform,
+                             const QString &desktops);
 
 // What a window may give up of its designed size to fit a small work area: at most room, handed
 // to shrink, which makes the window that much smaller than designed (an empty size gives all back).

@@ -9,15 +9,16 @@ ONDORIA_RUN_PACKAGES=(
 )
 
 # The tests, on top of the above (scripts/test): GoogleTest, the second compiler, the X server,
-# the Wayland compositors (sway, mutter, and KWin with Plasma's window decoration) and tools the
-# window tests drive the program with (KWin's fake-input protocol for a small client of the
-# tests), the package checks, and the emulated processors with the arm64 cross compiler
-# (GoogleTest's sources in googletest are built for arm64).
+# window managers (openbox, Xfce's xfwm4), the Wayland compositors (sway, mutter, and KWin with
+# Plasma's window decoration) and tools the window tests drive the program with (KWin's
+# fake-input protocol for a small client of the tests), the package checks, and the emulated
+# processors with the arm64 cross compiler (GoogleTest's sources in googletest are built for
+# arm64).
 ONDORIA_TEST_PACKAGES=(
     libgtest-dev googletest qt6-base-private-dev
     clang
     qemu-user g++-aarch64-linux-gnu binutils
-    xvfb xdotool imagemagick x11-utils openbox tint2
+    xvfb xdotool imagemagick x11-utils openbox tint2 xfwm4 wmctrl
     dpkg-dev file lintian desktop-file-utils appstream man-db librsvg2-bin python3
     at-spi2-core python3-pyatspi dbus-daemon dbus-bin xclip
     sway mutter xwayland qt6-wayland wtype grim jq stress-ng procps libglib2.0-bin gir1.2-atspi-2.0

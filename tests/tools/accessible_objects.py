@@ -2,8 +2,9 @@
 line: role|name|description|names of the objects that label it. Given a role and a name, prints
 what the one object with them holds instead: the text of a text field, the description of
 anything else, or with "states" its states, one a line (active, showing, ...); and fails when
-the program has no such object.
-    accessible_objects.py PROGRAM [ROLE NAME [states]]"""
+the program has no such object. With "set TEXT", it puts the text into that text field, as
+assistive technology may, without moving the keyboard from the window that has it.
+    accessible_objects.py PROGRAM [ROLE NAME [states | set TEXT]]"""
 import sys
 
 import pyatspi
@@ -42,7 +43,10 @@ else:
     found = [a for a in objects(programs[0]) if a.getRoleName() == role and a.name == name]
     if len(found) != 1:
         sys.exit(f"{len(found)} objects {role} '{name}' in {sys.argv[1]}")
-    if sys.argv[4:] == ["states"]:
+    if sys.argv[4:5] == ["set"] and len(sys.argv) == 6:
+        if not found[0].queryEditableText().setTextContents(sys.argv[5]):
+            sys.exit(f"{role} '{name}' did not take the text")
+    elif sys.argv[4:] == ["states"]:
         for state in found[0].getState().getStates():
             print(pyatspi.stateToString(state))
     else:

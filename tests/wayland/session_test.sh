@@ -7,7 +7,8 @@
 # tells the windows, sends keys, activates, closes and shoots; the checks use nothing else.
 #   session_test.sh COMPOSITOR PROGRAM TOOLS [WAY]
 # TOOLS is the folder of the test tools built with the program (fake_input, keep_loaded,
-# hang_teardown); WAY runs only the cases of that way (native, xwayland).
+# hang_teardown); WAY runs only the cases of that way (native, xwayland). With
+# ONDORIA_SCREENSHOTS set to a folder, the pictures taken along the checks are copied there.
 set -euo pipefail
 compositor=$1
 program=$(realpath "$2")
@@ -30,6 +31,7 @@ cases=(
     "sway   native   2 30 XDG_SESSION_TYPE=wayland"
     "sway   xwayland 2 0  XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=xcb"
     "mutter xwayland 1 0  XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland"
+    "mutter native   2 0  XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=wayland"
     "kwin   native   2 10 XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland"
     "kwin   xwayland 2 0  XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=xcb"
 )
@@ -42,8 +44,11 @@ checks=(
     desktop_identity
     within_output
     one_error_box
+    keyboard_stays_in_field
     dialog_above_main
     dialog_asked_forward
+    new_restores_dialog
+    box_above_dialog
     file_exit
 )
 
@@ -91,6 +96,38 @@ with_flag() {
 main_window() { windows | awk -F'|' -v id="$app_window" '$6 == id'; }
 # The program's windows and menus as it tells assistive technology: role|name|size|states.
 program_windows() { ask accessibility ondoria 2>/dev/null; }
+# The messages the program shows inside its windows: role|name|size|states|window.
+program_messages() { ask accessibility ondoria messages 2>/dev/null; }
+
+# The message about a bad wavelength. On native Wayland, where a compositor gives every new
+# window the keyboard, it is shown inside the main window, the only window titled Ondoria; on
+# X11 it is a box of its own beside the main window, titled Ondoria as well. messages_shown
+# counts both kinds: boxes titled Ondoria beside the main window, and messages (alerts,
+# dialogs) shown inside it, which assistive technology names by their text.
+messages_shown() {
+    local inside=0
+    [ "$way" != native ] ||
+        inside=$(program_messages | awk -F'|' '$4 ~ /showing/ && $5 == "Ondoria"' | wc -l)
+    echo $(($(count_titled Ondoria) - 1 + inside))
+}
+message_up() {
+    [ "$(messages_shown)" -eq 1 ] || return 1
+    [ "$way" != native ] || [ "$(count_titled Ondoria)" -eq 1 ]
+}
+some_message() { [ "$(messages_shown)" -ge 1 ]; }
+no_message() { [ "$(messages_shown)" -eq 0 ]; }
+# What the program shows, for a failure's message.
+program_state() {
+    echo "windows: $(windows | cut -d'|' -f1,5 | tr '\n' ';') messages: $(program_messages | tr '\n' ';')"
+}
+field_reads() { [ "$(accessible_value text 'Labda: ' 2>/dev/null)" = "$1" ]; }
+field_text() { accessible_value text 'Labda: ' 2>&1; }
+# set_field TEXT: puts the text into the wavelength field as assistive technology may, leaving
+# the keyboard where it is.
+set_field() {
+    "${a11y_client[@]}" /usr/bin/python3 "$test_tools/accessible_objects.py" ondoria text 'Labda: ' \
+        set "$1"
+}
 # The main window has the keyboard when the compositor gave it to it and, on X11, the program
 # agrees: there the program may hold another of its windows to be active after asking for it,
 # while the compositor kept the keyboard where it was.
@@ -209,31 +246,47 @@ check_within_output() {
     shoot start
 }
 
-# A bad wavelength fails at every tick; the program shows one box for it, reused, however many
-# ticks fail. The text goes in before Start, so that no tick reads half of it.
+# A bad wavelength fails at every tick; the program shows one message for it, reused, however
+# many ticks fail. The text goes in before Start, so that no tick reads half of it.
 check_one_error_box() {
     activate_main
     # Start has the keyboard first; the wavelength field is next.
     keys key Tab ctrl+a type "<b>x</b>" key shift+Tab space
-    field_holds() { [ "$(accessible_value text 'Labda: ' 2>/dev/null)" = "<b>x</b>" ]; }
-    wait_until "the wavelength field never read <b>x</b>: it reads '$(accessible_value text 'Labda: ' 2>&1)'" \
-        field_holds
+    wait_until "the wavelength field never read <b>x</b>: it reads '$(field_text)'" \
+        field_reads "<b>x</b>"
     started() { accessible_value "push button" Stop >/dev/null 2>&1; }
     wait_until "Start did not start the animation: the button never read Stop" started
-    # On X11 the box is a window of its own; natively it is shown inside the main window, where
-    # only assistive technology sees it.
-    boxes() {
-        if [ "$way" = xwayland ]; then
-            echo $(($(count_titled Ondoria) - 1))
-        else
-            program_windows | awk -F'|' '$1 == "alert" && $4 ~ /showing/' | wc -l
-        fi
-    }
-    one_box() { [ "$(boxes)" -eq 1 ]; }
-    wait_for one_box || { fault "no error box for a bad wavelength; $(boxes) boxes"; return 0; }
-    wait_for_ticks 3 "with the error box shown"
-    one_box || fault "$(boxes) error boxes after three more failing ticks"
+    wait_for message_up ||
+        { fault "no one message for a bad wavelength; $(program_state)"; return 0; }
+    wait_for_ticks 3 "with the message shown"
+    message_up || fault "not one message after three more failing ticks; $(program_state)"
     shoot error
+}
+
+# With the message up, the keyboard stays where the user was: Stop, pressed with the keyboard,
+# stops the animation, a correction typed into the field reaches it, and Start, pressed with
+# the keyboard, starts it again; the message goes at the first good tick after that. Stopped,
+# no tick takes the message away while the correction is typed.
+check_keyboard_stays_in_field() {
+    some_message || { fault "no message to type beside; $(program_state)"; return 0; }
+    # Start, pressed last, has the keyboard: it reads Stop.
+    keys key space
+    stopped() { accessible_value "push button" Start >/dev/null 2>&1; }
+    wait_for stopped ||
+        fault "Stop, pressed with the keyboard while the message was up, did not stop the animation; $(program_state)"
+    keys key Tab ctrl+a type 40
+    if ! wait_for field_reads 40; then
+        fault "the keys typed while the message was up did not reach the wavelength field: it reads '$(field_text)'; $(program_state)"
+        # The correction, so that the checks after this one start where they expect.
+        set_field 40 || true
+    fi
+    some_message || fault "the message went without a good tick; $(program_state)"
+    shoot typed
+    keys key shift+Tab space
+    started() { accessible_value "push button" Stop >/dev/null 2>&1; }
+    wait_for started ||
+        fault "Start, pressed with the keyboard while the message was up, did not start the animation; $(program_state)"
+    wait_for no_message || fault "the message stayed after a good wavelength; $(program_state)"
 }
 
 # File > New... shows the New canvas dialog above the main window, and on X11 owned by it, so
@@ -287,8 +340,15 @@ check_dialog_asked_forward() {
     local wanted=(active)
     [ "$compositor" != sway ] || wanted=(urgent active)
     knows urgent || wanted=(active)
-    wait_for with_flag "New canvas" "${wanted[@]}" ||
+    if wait_for with_flag "New canvas" "${wanted[@]}"; then
+        :
+    elif ! knows urgent && [ "$way" = native ]; then
+        # Mutter gives a Wayland window the keyboard only on a request it trusts; a window it
+        # refuses it marks as wanting attention, which only GNOME Shell tells.
+        echo "$case_name: the dialog was not activated, and whether it was marked urgent is not told here"
+    else
         fault "New... did not ask for the dialog to be activated ($(IFS=/; echo "${wanted[*]}")): $(titled 'New canvas')"
+    fi
     shoot asked
     if [ "$compositor" = sway ]; then
         sway_activation_policy focus
@@ -303,8 +363,76 @@ check_dialog_asked_forward() {
     fi
 }
 
+# With the dialog minimised, New... brings it back: shown, in its normal state, with the
+# keyboard. On X11 the window manager's own record of the window (WM_STATE) says Normal.
+check_new_restores_dialog() {
+    knows minimize || { echo "$case_name: windows cannot be minimised here"; return 0; }
+    local dialog
+    dialog=$(titled "New canvas" | head -n 1 | cut -d'|' -f6)
+    [ -n "$dialog" ] || { fault "no New canvas dialog to minimise; $(program_state)"; return 0; }
+    "${compositor}_minimize" "$dialog" || { fault "the dialog could not be minimised"; return 0; }
+    if ! wait_for with_flag "New canvas" minimized; then
+        # Mutter refuses to minimise a dialog that offers no minimising, as a user could not.
+        if [ "$way" = xwayland ] && [[ "$(x_tool xprop -id "$(xdo_search --name '^New canvas$' |
+            head -n 1)" _NET_WM_ALLOWED_ACTIONS 2>/dev/null)" != *MINIMIZE* ]]; then
+            echo "$case_name: the window manager does not minimise the dialog"
+        else
+            fault "the dialog was not minimised: $(titled 'New canvas')"
+        fi
+        return 0
+    fi
+    shoot minimized
+    choose_from_file_menu n
+    restored() { with_flag "New canvas" active && ! with_flag "New canvas" minimized; }
+    wait_for restored ||
+        fault "New... did not bring the minimised dialog back active: $(titled 'New canvas')"
+    if [ "$way" = xwayland ]; then
+        local window
+        window=$(xdo_search --name '^New canvas$' | head -n 1)
+        normal() {
+            mapped "$window" && [[ "$(x_tool xprop -id "$window" WM_STATE)" == *'window state: Normal'* ]]
+        }
+        wait_for normal ||
+            fault "the dialog is not shown in its normal state: $(x_tool xprop -id "$window" WM_STATE _NET_WM_STATE)"
+    fi
+    shoot restored
+}
+
+# With the dialog open and active, a bad wavelength's box comes above it, where the compositor
+# tells the stacking, and leaves the keyboard with the dialog. The text comes through assistive
+# technology, which moves no keyboard. The message stays up for File > Exit after this.
+check_box_above_dialog() {
+    [ "$(count_titled "New canvas")" -eq 1 ] || choose_from_file_menu n
+    # As a user's click would, where the compositor only marked it urgent.
+    with_flag "New canvas" active ||
+        "${compositor}_activate" "$(titled "New canvas" | head -n 1 | cut -d'|' -f6)" || true
+    wait_for with_flag "New canvas" active ||
+        { fault "the dialog is not active to begin with: $(titled 'New canvas')"; return 0; }
+    no_message || { fault "a message is up before the bad wavelength; $(program_state)"; return 0; }
+    set_field "y" || { fault "the wavelength field did not take y"; return 0; }
+    wait_for message_up || { fault "no message for the bad wavelength y; $(program_state)"; return 0; }
+    shoot box_over_dialog
+    if [ "$way" = xwayland ] && knows stacking; then
+        box_on_top() {
+            # The box is the window titled Ondoria that is not the main one; above the dialog.
+            windows | awk -F'|' -v main="$app_window" '
+                $1 == "New canvas" { dialog = NR }
+                $1 == "Ondoria" && $6 != main { box = NR }
+                END { exit !(dialog && box > dialog) }'
+        }
+        wait_for box_on_top ||
+            fault "the box lies below the dialog, bottom to top: $(windows | cut -d'|' -f1 | tr '\n' ';')"
+    elif [ "$way" = xwayland ]; then
+        echo "$case_name: the stacking is not told here"
+    fi
+    # A compositor gives the keyboard some time after a window asks for it: a tick later.
+    wait_for_ticks 1 "with the message up over the dialog"
+    with_flag "New canvas" active ||
+        fault "the message took the keyboard from the dialog; $(program_state)"
+}
+
 # File > Exit from the main window ends the program with status 0 and nothing on standard error,
-# and takes its windows with it.
+# and takes its windows with it, the message and the dialog up as the checks before left them.
 check_file_exit() {
     choose_from_file_menu x
     await_program_end
@@ -370,6 +498,8 @@ for row in "${cases[@]}"; do
 done
 [ "$case_number" -gt 0 ] || fail "no case for $compositor${only_way:+ $only_way}"
 
+# The pictures of every case, for whoever asked for them.
+[ -z "${ONDORIA_SCREENSHOTS:-}" ] || cp "$work"/shots/*.png "$ONDORIA_SCREENSHOTS/" 2>/dev/null || true
 if [ ${#failures[@]} -gt 0 ]; then
     # What the screen showed, for whoever reads the failure.
     mkdir -p "${compositor}_screens" && cp "$work"/shots/*.png "${compositor}_screens/" 2>/dev/null || true

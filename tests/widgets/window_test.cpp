@@ -681,6 +681,52 @@ private slots:
         QCOMPARE(placeWithin(available, frameSize, QPoint(221, 112)), expectedPlace);
     }
 
+    // The work area in the window's pixels, from what the screen reports: GNOME's compositor
+    // reports its output in device pixels to native Wayland windows, which it magnifies.
+    void workAreaUnits_data() {
+        QTest::addColumn<QRect>("reported");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("desktops");
+        QTest::addColumn<QRect>("expected");
+        const QRect fullHd(0, 0, 1920, 1080);
+        const QRect half(0, 0, 960, 540);
+        const struct {
+            const char *name;
+            QRect reported;
+            double ratio;
+            const char *platform;
+            const char *desktops;
+            QRect expected;
+        } cases[] = {
+            {"GNOME native at 200 %", fullHd, 2, "wayland", "GNOME", half},
+            {"GNOME among other desktops", fullHd, 2, "wayland-egl", "ubuntu:GNOME", half},
+            {"GNOME, second output to the right", {1920, 0, 1920, 1080}, 2, "wayland", "GNOME",
+             {960, 0, 960, 540}},
+            {"GNOME native at 300 %", {0, 0, 3840, 2160}, 3, "wayland", "GNOME",
+             {0, 0, 1280, 720}},
+            {"GNOME native at 100 %", fullHd, 1, "wayland", "GNOME", fullHd},
+            {"GNOME through XWayland", fullHd, 2, "xcb", "GNOME", fullHd},
+            {"KWin native at 200 %", half, 2, "wayland", "KDE", half},
+            {"sway native at 200 %", half, 2, "wayland", "", half},
+            {"a desktop named like GNOME", half, 2, "wayland", "GNOME-Flashback-Like", half},
+            {"X11 at 125 %", {0, 0, 1092, 614}, 1.25, "xcb", "XFCE", {0, 0, 1092, 614}},
+        };
+        for (const auto &c : cases) {
+            QTest::newRow(c.name) << c.reported << c.ratio << QString::fromLatin1(c.platform)
+                                  << QString::fromLatin1(c.desktops) << c.expected;
+        }
+    }
+
+    void workAreaUnits() {
+        QFETCH(QRect, reported);
+        QFETCH(double, ratio);
+        QFETCH(QString, platform);
+        QFETCH(QString, desktops);
+        QFETCH(QRect, expected);
+        QCOMPARE(workAreaInWindowPixels(reported, ratio, platform, desktops), expected);
+    }
+
     // The real window on a work area that changes under it, as when a panel comes or the scale
     // changes: each step is a screen size and the height and width the picture area gives up.
     // The phase read-out shows its widest text, which the row keeps room for.
