@@ -89,9 +89,15 @@ QImage frameUpdate(const QString &wavelengthText,
     return CreateBitmap(width, height, 1, 32, pixels);
 }
 
-ErrorPlace errorPlaceFor(const QString &platformName) {
-    return platformName.startsWith(QLatin1String("wayland")) ? ErrorPlace::InMainWindow
-                                                              : ErrorPlace::OwnBox;
+ErrorPlace errorPlaceFor(const QString &platformName, bool waylandSession) {
+    const bool x11 = platformName == QLatin1String("xcb");
+    return platformName.startsWith(QLatin1String("wayland")) || (x11 && waylandSession)
+               ? ErrorPlace::InMainWindow
+               : ErrorPlace::OwnBox;
+}
+
+bool inWaylandSession() {
+    return qgetenv("XDG_SESSION_TYPE") == "wayland" || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 // How often the running animation makes a frame.
@@ -109,7 +115,7 @@ TForm1 *Form1 = nullptr;
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent),
       Timer1(new QTimer(this)),
-      errorPlace(errorPlaceFor(QGuiApplication::platformName())) {
+      errorPlace(errorPlaceFor(QGuiApplication::platformName(), inWaylandSession())) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);

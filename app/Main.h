@@ -41,11 +41,14 @@ QImage frameUpdate(const QString &wavelengthText,
                    const std::function<void(const QString &)> &showPhase);
 
 // Where the message of a frame that could not be made is shown. Where the window system shows a
-// window without taking the keyboard from the one that has it (X11, Windows), in a box of its
-// own; where every new window takes the keyboard (Wayland), inside the main window, over the
+// window without taking the keyboard from the one that has it (an X11 session, Windows), in a
+// box of its own; in a Wayland session, whose compositors may give every new window the
+// keyboard (sway does, to X11 windows through XWayland too), inside the main window, over the
 // picture, so that a correction typed into the wavelength field goes there.
 enum class ErrorPlace { OwnBox, InMainWindow };
-ErrorPlace errorPlaceFor(const QString &platformName);
+ErrorPlace errorPlaceFor(const QString &platformName, bool waylandSession);
+// Whether the desktop session is a Wayland one, as its environment says.
+bool inWaylandSession();
 
 // The main window: the picture, the Start/Stop button, the wavelength field and the phase
 // read-out. All animation state is the canvas state above; the window only shows it.

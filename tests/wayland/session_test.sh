@@ -25,8 +25,9 @@ source "$here/$compositor.sh"
 # One case a line: the compositor; the way the program's window is to come (native: Wayland,
 # as the program chooses it there or as a user forces it; xwayland: X11 through the
 # compositor's XWayland); the output's scale; how many starts and exits under load follow; and
-# the environment the program starts in, as the desktop's session sets it (both displays are
-# always named, as in a real session).
+# the environment the program starts in, as the desktop's session sets it (in a Wayland session
+# both displays are named; the last case stands for Plasma's X11 session, KWin managing X11
+# windows, where no Wayland display is named).
 cases=(
     "sway   native   2 30 XDG_SESSION_TYPE=wayland"
     "sway   xwayland 2 0  XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=xcb"
@@ -34,6 +35,7 @@ cases=(
     "mutter native   2 0  XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=wayland"
     "kwin   native   2 10 XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland"
     "kwin   xwayland 2 0  XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=xcb"
+    "kwin   xwayland 2 0  XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=x11 WAYLAND_DISPLAY= QT_QPA_PLATFORM=xcb"
 )
 
 # The checks each case goes through, in this order, on one run of the program: each starts
@@ -99,20 +101,21 @@ program_windows() { ask accessibility ondoria 2>/dev/null; }
 # The messages the program shows inside its windows: role|name|size|states|window.
 program_messages() { ask accessibility ondoria messages 2>/dev/null; }
 
-# The message about a bad wavelength. On native Wayland, where a compositor gives every new
-# window the keyboard, it is shown inside the main window, the only window titled Ondoria; on
-# X11 it is a box of its own beside the main window, titled Ondoria as well. messages_shown
-# counts both kinds: boxes titled Ondoria beside the main window, and messages (alerts,
-# dialogs) shown inside it, which assistive technology names by their text.
+# The message about a bad wavelength. In a Wayland session, where a compositor may give every
+# new window the keyboard (sway does, to X11 windows too), it is shown inside the main window,
+# the only window titled Ondoria, natively and through XWayland alike; in an X11 session it is a
+# box of its own beside the main window, titled Ondoria as well. messages_shown counts both
+# kinds: boxes titled Ondoria beside the main window, and messages (alerts, dialogs) shown
+# inside it, which assistive technology names by their text.
 messages_shown() {
     local inside=0
-    [ "$way" != native ] ||
+    [ "$message_inside" != 1 ] ||
         inside=$(program_messages | awk -F'|' '$4 ~ /showing/ && $5 == "Ondoria"' | wc -l)
     echo $(($(count_titled Ondoria) - 1 + inside))
 }
 message_up() {
     [ "$(messages_shown)" -eq 1 ] || return 1
-    [ "$way" != native ] || [ "$(count_titled Ondoria)" -eq 1 ]
+    [ "$message_inside" != 1 ] || [ "$(count_titled Ondoria)" -eq 1 ]
 }
 some_message() { [ "$(messages_shown)" -ge 1 ]; }
 no_message() { [ "$(messages_shown)" -eq 0 ]; }
@@ -412,7 +415,9 @@ check_box_above_dialog() {
     set_field "y" || { fault "the wavelength field did not take y"; return 0; }
     wait_for message_up || { fault "no message for the bad wavelength y; $(program_state)"; return 0; }
     shoot box_over_dialog
-    if [ "$way" = xwayland ] && knows stacking; then
+    if [ "$message_inside" = 1 ]; then
+        echo "$case_name: the message is inside the main window"
+    elif knows stacking; then
         box_on_top() {
             # The box is the window titled Ondoria that is not the main one; above the dialog.
             windows | awk -F'|' -v main="$app_window" '
@@ -422,7 +427,7 @@ check_box_above_dialog() {
         }
         wait_for box_on_top ||
             fault "the box lies below the dialog, bottom to top: $(windows | cut -d'|' -f1 | tr '\n' ';')"
-    elif [ "$way" = xwayland ]; then
+    else
         echo "$case_name: the stacking is not told here"
     fi
     # A compositor gives the keyboard some time after a window asks for it: a tick later.
@@ -482,6 +487,11 @@ for row in "${cases[@]}"; do
     [ -z "$only_way" ] || [ "$way" = "$only_way" ] || continue
     case_number=$((case_number + 1))
     case_name="$compositor $way"
+    message_inside=1
+    if [[ " $environment " == *" XDG_SESSION_TYPE=x11 "* ]]; then
+        case_name="$case_name (X11 session)"
+        message_inside=0
+    fi
     read -ra environment <<<"$environment"
     echo "== $case_name, at scale $scale, then $cycles exits under load"
     new_runtime "$case_number"

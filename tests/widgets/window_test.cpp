@@ -396,22 +396,55 @@ private slots:
         QCOMPARE(visibleMessageBoxes(), QList<QMessageBox *>{Form1->errorBox()});
     }
 
-    // Wayland, in any of Qt's variants of it, gives every new window the keyboard; the others
-    // show a window without.
+    // In a Wayland session the message is inside the main window, whether the program shows its
+    // windows natively, in any of Qt's variants of Wayland, or through XWayland; elsewhere it is a
+    // box of its own.
     void errorPlaceForPlatforms_data() {
         QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("waylandSession");
         QTest::addColumn<ErrorPlace>("place");
-        QTest::newRow("wayland") << QStringLiteral("wayland") << ErrorPlace::InMainWindow;
-        QTest::newRow("wayland-egl") << QStringLiteral("wayland-egl") << ErrorPlace::InMainWindow;
-        QTest::newRow("xcb") << QStringLiteral("xcb") << ErrorPlace::OwnBox;
-        QTest::newRow("windows") << QStringLiteral("windows") << ErrorPlace::OwnBox;
-        QTest::newRow("offscreen") << QStringLiteral("offscreen") << ErrorPlace::OwnBox;
+        QTest::newRow("wayland") << QStringLiteral("wayland") << true << ErrorPlace::InMainWindow;
+        QTest::newRow("wayland-egl") << QStringLiteral("wayland-egl") << true
+                                     << ErrorPlace::InMainWindow;
+        QTest::newRow("wayland, session unknown")
+            << QStringLiteral("wayland") << false << ErrorPlace::InMainWindow;
+        QTest::newRow("xwayland") << QStringLiteral("xcb") << true << ErrorPlace::InMainWindow;
+        QTest::newRow("x11") << QStringLiteral("xcb") << false << ErrorPlace::OwnBox;
+        QTest::newRow("windows") << QStringLiteral("windows") << false << ErrorPlace::OwnBox;
+        QTest::newRow("offscreen") << QStringLiteral("offscreen") << true << ErrorPlace::OwnBox;
     }
 
     void errorPlaceForPlatforms() {
         QFETCH(QString, platform);
+        QFETCH(bool, waylandSession);
         QFETCH(ErrorPlace, place);
-        QCOMPARE(errorPlaceFor(platform), place);
+        QCOMPARE(errorPlaceFor(platform, waylandSession), place);
+    }
+
+    // The session's kind as its environment tells it.
+    void waylandSessionFromTheEnvironment_data() {
+        QTest::addColumn<QByteArray>("sessionType");
+        QTest::addColumn<QByteArray>("waylandDisplay");
+        QTest::addColumn<bool>("wayland");
+        QTest::newRow("wayland session") << QByteArray("wayland") << QByteArray("wayland-0") << true;
+        QTest::newRow("only the type") << QByteArray("wayland") << QByteArray() << true;
+        QTest::newRow("only the display") << QByteArray() << QByteArray("wayland-0") << true;
+        QTest::newRow("x11 session") << QByteArray("x11") << QByteArray() << false;
+        QTest::newRow("nothing told") << QByteArray() << QByteArray() << false;
+    }
+
+    void waylandSessionFromTheEnvironment() {
+        QFETCH(QByteArray, sessionType);
+        QFETCH(QByteArray, waylandDisplay);
+        QFETCH(bool, wayland);
+        const QByteArray savedType = qgetenv("XDG_SESSION_TYPE");
+        const QByteArray savedDisplay = qgetenv("WAYLAND_DISPLAY");
+        qputenv("XDG_SESSION_TYPE", sessionType);
+        qputenv("WAYLAND_DISPLAY", waylandDisplay);
+        const bool told = inWaylandSession();
+        qputenv("XDG_SESSION_TYPE", savedType);
+        qputenv("WAYLAND_DISPLAY", savedDisplay);
+        QCOMPARE(told, wayland);
     }
 
     // Inside the main window the message takes nothing from the user: what is typed goes on
