@@ -5,7 +5,8 @@ and reads the keys to type from standard input, a line each, with xdotool's word
     key<TAB>alt+f<TAB>ctrl+a<TAB>Tab<TAB>type<TAB><b>x</b><TAB>key<TAB>Escape
 "key" presses each combination in turn, modifiers first; "type" types each character of the
 text. It answers each line with "done" once mutter has taken the keys, or with what was wrong.
-Run it in the session (its D-Bus session bus).
+It starts once mutter takes the keys of its keyboard. Run it in the session (its D-Bus session
+bus).
     mutter_keys.py"""
 import sys
 
@@ -60,6 +61,34 @@ def main():
                    "CreateSession", None, "(o)").unpack()[0]
     interface = "org.gnome.Mutter.RemoteDesktop.Session"
     call(session, interface, "Start")
+
+    def idle_milliseconds():
+        return bus.call_sync("org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core",
+                             "org.gnome.Mutter.IdleMonitor", "GetIdletime", None,
+                             GLib.VariantType("(t)"), Gio.DBusCallFlags.NONE, 30000,
+                             None).unpack()[0]
+
+    def keyboard_ready():
+        """Mutter drops the keys of a new session's keyboard until its seat has taken the new
+        device in, which takes longer on a busy machine. A Shift, pressed and released until
+        mutter counts it as the user's activity (its idle time starts again), shows the keys
+        arrive; it types nothing."""
+        deadline = GLib.get_monotonic_time() + 60_000_000
+        while GLib.get_monotonic_time() < deadline:
+            sent = GLib.get_monotonic_time()
+            for pressed in (True, False):
+                call(session, interface, "NotifyKeyboardKeysym",
+                     GLib.Variant("(ub)", (NAMED["shift"], pressed)))
+            # A second for this Shift to be seen, then another Shift.
+            while GLib.get_monotonic_time() < sent + 1_000_000:
+                if idle_milliseconds() * 1000 < GLib.get_monotonic_time() - sent:
+                    return True
+                GLib.usleep(20_000)
+        return False
+
+    if not keyboard_ready():
+        print("mutter_keys.py: mutter never took a key of the remote desktop's keyboard",
+              file=sys.stderr, flush=True)
     try:
         for line in sys.stdin:
             try:

@@ -84,7 +84,8 @@ mutter_keys() {
         coproc remote_keys { in_session /usr/bin/python3 "$tools/mutter_keys.py" 2>&1; }
         remote_keys_pid=$remote_keys_PID
         session_pids+=("$remote_keys_pid")
-        # Mutter 43 drops the first key of a new remote desktop session's keyboard: a Shift.
+        # The tool waits until mutter takes its keyboard's keys; a Shift then tells whether it
+        # ever did (the tool says so instead of "done" if not).
         remote_keys key shift || return 1
     fi
     remote_keys "$@"
