@@ -38,6 +38,11 @@ start_mutter() {
             "$serial" 1 "[(0, 0, $1.0, 0, true, [('Meta-0', '1920x1080@60.000', @a{sv} {})])]" \
             "@a{sv} {}" >/dev/null || fail "mutter refused the scale $1"
     fi
+    # The remote desktop's keyboard is made before the program starts, so that the program's
+    # keyboard starts with its keymap: keys sent to a client just as mutter switches it to a new
+    # keyboard's keymap were lost on a busy machine.
+    [ "$way" = xwayland ] || mutter_keys key shift ||
+        fail "mutter's remote desktop keyboard did not start"
 }
 
 mutter_knows() {
