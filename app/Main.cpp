@@ -233,9 +233,11 @@ void TForm1::showError(std::exception_ptr error) noexcept {
         if (errorPanel) {
             errorPanel->show();
             errorPanel->raise();
-        } else {
+        } else if (QGuiApplication::platformName() == QLatin1String("xcb")) {
             // Above the program's other windows, the New canvas dialog among them, so that the
-            // whole message shows; still without the keyboard.
+            // whole message shows: X11 window managers may stack a window shown without the
+            // keyboard below the active one (KWin does). On X11 raising only restacks; on
+            // Windows it would also activate the box, which comes on top there anyway.
             errorMessage->raise();
         }
     } catch (...) {
@@ -269,6 +271,12 @@ QMessageBox *TForm1::makeErrorBox() {
                               this);
         // Modality would make a window of the box in the main window too, so it is set here.
         box->setWindowModality(Qt::NonModal);
+        if (QGuiApplication::platformName() == QLatin1String("windows")) {
+            // Shown without activation, a box may still be given the keyboard by the system
+            // that manages the windows (Wine's window manager does): on Windows it takes none,
+            // and is clicked. It goes by itself at the next good frame.
+            box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+        }
     }
     box->setObjectName(QStringLiteral("errorMessage"));
     // The user is probably typing the correction into the wavelength field: the box must not

@@ -127,8 +127,8 @@ while [ "$changes" -lt 2 ]; do
     [ "$SECONDS" -lt "$deadline" ] || fail "the phase did not go on at the bad wavelength"
 done
 
-# The wavelength put right: the box goes at the next tick, which shows the frame of wavelength 75.
-click_at 188 530
+# The wavelength put right, typed without a click: the field kept the keyboard while the box
+# came. The box goes at the next tick, which shows the frame of wavelength 75.
 xdotool key ctrl+a type 75
 wait_until "the error box stayed after the wavelength 75 was typed" boxes_shown 0
 
