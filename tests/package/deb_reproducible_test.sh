@@ -96,6 +96,16 @@ build_copy() {
 # Each build lies where the build under test does, in relation to its sources.
 build_copy one "$work/one$source" "$work/one$build"
 build_copy two "$work/two/elsewhere$source" "$work/two/elsewhere$build-again"
+# moc reads the forms' headers through Main.h and New.h, and writes other code without them: in
+# each build, uic had made them before moc ran, whatever came first on a busy machine.
+for copy_build in "$work/one$build" "$work/two/elsewhere$build-again"; do
+    for form in Main New; do
+        depfile=$(find "$copy_build/app" -name "moc_$form.cpp.d" | head -n 1)
+        [ -n "$depfile" ] || fail "no moc output for $form.h in $copy_build"
+        grep -q "/ui_$form\.h" "$depfile" ||
+            fail "moc read $form.h before uic had made ui_$form.h, in $copy_build"
+    done
+done
 one=$(package "$work/one$build" one)
 two=$(package "$work/two/elsewhere$build-again" two)
 
