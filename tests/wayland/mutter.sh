@@ -110,10 +110,15 @@ mutter_activate() {
         x_tool xdotool windowactivate "$1"
         return
     fi
-    local attempt before
+    local attempt before now
     active_id() { mutter_windows | awk -F'|' '$5 ~ /active/ { print $6 }'; }
-    moved_on() { [ "$(active_id)" != "$before" ]; }
+    # Moved on once another window has the keyboard: between two windows the program may tell
+    # none active, and a key sent then would cycle once more after the first has landed.
+    moved_on() { now=$(active_id) && [ -n "$now" ] && [ "$now" != "$before" ]; }
+    some_active() { [ -n "$(active_id)" ]; }
     for attempt in $(mutter_windows | cut -d'|' -f6); do
+        # The same from where it starts: a window with the keyboard, if one gets it.
+        wait_seconds=5 wait_for some_active || true
         before=$(active_id)
         [ "$before" != "$1" ] || return 0
         mutter_keys key alt+Escape
