@@ -9,7 +9,8 @@
 #   file_menu_shown_KIND  succeeds while the File menu is shown
 #   menu_key_KIND KEY     sends one key, an item's mnemonic (n, x), to the open menu
 # and, if it likes, program_hung_KIND: says what it can of a program that did not end, before it
-# is killed.
+# is killed; display_state_KIND: prints what the display tells of the program's windows, for a
+# failure to say what was there instead of what did not come.
 [ -z "${program_defined:-}" ] || return 0
 program_defined=1
 source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
@@ -36,13 +37,21 @@ start_program() {
 $(ended "$app_pid" && echo "has ended" || echo "still runs"): $(cat "$work/app.err")"
 }
 
+# display_state: what the display tells of the program's windows, as the end of a failure's
+# message, where the display kind can tell it.
+display_state() {
+    declare -F "display_state_${display_kind:-}" >/dev/null || return 0
+    printf '; the display has: %s' "$("display_state_$display_kind" 2>&1 | tr '\n' ';')"
+}
+
 # choose_from_file_menu KEY: opens the File menu and chooses the item with the mnemonic KEY once
 # the menu is shown (a key sent sooner lands in the wavelength field), and waits until the menu
 # has taken it and closed.
 choose_from_file_menu() {
     display_does open_file_menu file_menu_shown menu_key
     "open_file_menu_$display_kind"
-    wait_until "the File menu did not open" "file_menu_shown_$display_kind"
+    wait_for "file_menu_shown_$display_kind" ||
+        fail "the File menu did not open (waited $wait_seconds s)$(display_state)"
     "menu_key_$display_kind" "$1"
     wait_until "the File menu did not take the key $1: it is still shown" \
         not "file_menu_shown_$display_kind"

@@ -190,6 +190,7 @@ file_menu_shown_wayland() {
         END { exit !found }'
 }
 menu_key_wayland() { keys key "$1"; }
+display_state_wayland() { program_state; program_windows; }
 program_hung_wayland() {
     echo "the program hangs in: $(cat "/proc/$app_pid/wchan" 2>/dev/null);" \
         "$(ls "/proc/$app_pid/task" 2>/dev/null | wc -l) threads" >&2
