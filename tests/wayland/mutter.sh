@@ -6,8 +6,16 @@
 
 # start_mutter SCALE: starts mutter with the monitor at that scale.
 start_mutter() {
-    in_session setsid mutter --headless --wayland --virtual-monitor 1920x1080 \
-        --wayland-display=mutter-test >"$work/compositor.log" 2>&1 &
+    # No key repeat: each key of the remote desktop is pressed and released by a call of its own,
+    # and on a busy machine the release could come later than the repeat delay, so that the
+    # program saw a key twice (a second Tab took the keyboard past the wavelength field). Mutter
+    # reads the setting through GSettings, here from a file of the session's own.
+    as_session sh -c 'mkdir -p "$HOME/.config/glib-2.0/settings" &&
+        printf "[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n" \
+            >"$HOME/.config/glib-2.0/settings/keyfile"' ||
+        fail "the session's settings could not be written"
+    in_session env GSETTINGS_BACKEND=keyfile setsid mutter --headless --wayland \
+        --virtual-monitor 1920x1080 --wayland-display=mutter-test >"$work/compositor.log" 2>&1 &
     session_groups+=($!)
     # Mutter starts its XWayland at once; its display and key are on its command line.
     local uid
