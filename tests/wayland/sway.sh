@@ -4,8 +4,12 @@
 
 # start_sway SCALE: starts sway with the output at that scale.
 start_sway() {
+    # No key repeat: wtype presses and releases each key in a round trip of its own, and on a
+    # busy machine the release could come later than the repeat delay, so that the program saw
+    # the key twice.
     cat >"$runtime/config" <<END
 output HEADLESS-1 resolution 1920x1080 scale $1
+input type:keyboard repeat_rate 0
 exec printenv DISPLAY >$runtime/display
 END
     # In a session of its own, so that its XWayland and whatever it starts end with it.
