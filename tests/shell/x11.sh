@@ -20,8 +20,9 @@ start_xvfb() {
     screen_height=${size#*x}
     exec 3>"$work/display"
     # -noreset: the server would reset when its last client leaves, and a client connecting
-    # meanwhile (openbox right after a probe) would fail to open the display.
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+    # meanwhile (openbox right after a probe) would fail to open the display. -r: no key repeat,
+    # which would repeat a test key whose release a busy machine sent late.
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset -r >"$work/xvfb.log" 2>&1 &
     exec 3>&-
     pids+=($!)
     wait_for test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
