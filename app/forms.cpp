@@ -1,4 +1,4 @@
-// The forms' classes that uic makes from Main.ui and New.ui. Compiling them here makes them, and
-// makes them before the units whose headers include them (see CMakeLists.txt).
+// The forms' classes that uic makes from Main.ui and New.ui. Their target is built before the app
+// library, so that moc finds them when it reads Main.h and New.h (see CMakeLists.txt).
 #include "ui_Main.h"
 #include "ui_New.h"
