@@ -47,8 +47,7 @@ start_mutter() {
             "@a{sv} {}" >/dev/null || fail "mutter refused the scale $1"
     fi
     # The remote desktop's keyboard is made before the program starts, so that the program's
-    # keyboard starts with its keymap: keys sent to a client just as mutter switches it to a new
-    # keyboard's keymap were lost on a busy machine.
+    # keyboard starts with its keymap, and no check's keys come while mutter hands it another.
     [ "$way" = xwayland ] || mutter_keys key shift ||
         fail "mutter's remote desktop keyboard did not start"
 }
