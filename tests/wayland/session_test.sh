@@ -140,6 +140,10 @@ main_is_active() {
     program_windows | awk -F'|' '$1 == "frame" && $2 == "Ondoria" && $4 ~ /active/ { found = 1 }
         END { exit !found }'
 }
+# Another of the program's windows has the keyboard.
+another_window_active() {
+    windows | awk -F'|' -v id="$app_window" '$6 != id && $5 ~ /active/ { found = 1 } END { exit !found }'
+}
 keys() { "${compositor}_keys" "$@"; }
 # x11_keys key COMBINATION... | type TEXT...: the same words for an X11 window, through the X
 # server's test keys. xdotool's type takes all the words after it as text, so each run of words
@@ -181,9 +185,22 @@ main_window_wayland() {
     wait_for some_window || return 1
     titled Ondoria | head -n 1 | cut -d'|' -f6
 }
+# Alt+F opens it once the main window has the keyboard. The program asks the compositor to bring
+# forward each window it shows or focuses, and the answer can come after the test gave the main
+# window the keyboard: mutter then gives it back to the window that asked (the dialog that New...
+# has just shown), and Alt+F goes there. A user would click the main window again, and so does
+# the test when it sees another of the program's windows take the keyboard, a few times at most.
 open_file_menu_wayland() {
-    activate_main
-    keys key alt+f
+    local attempt
+    menu_or_keyboard_gone() { file_menu_shown_wayland || another_window_active; }
+    for attempt in 1 2 3; do
+        activate_main
+        keys key alt+f
+        wait_for menu_or_keyboard_gone || return 0
+        ! file_menu_shown_wayland || return 0
+        echo "$case_name: $(windows | awk -F'|' -v id="$app_window" '$6 != id && $5 ~ /active/ {
+            print $1; exit }') took the keyboard before the File menu opened; Alt+F once more"
+    done
 }
 file_menu_shown_wayland() {
     program_windows | awk -F'|' '$1 == "popup menu" && $2 == "File" && $4 ~ /showing/ { found = 1 }
